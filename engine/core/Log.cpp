@@ -1,0 +1,48 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+LogSink g_sink = nullptr;
+void* g_sinkUser = nullptr;
+
+bool debugEnabled() {
+    static const bool enabled = std::getenv("STARPOP_DEBUG_LOG") != nullptr;
+    return enabled;
+}
+
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "";
+}
+}  // namespace
+
+void setLogSink(LogSink sink, void* user) {
+    g_sink = sink;
+    g_sinkUser = user;
+}
+
+void logv(LogLevel level, const char* fmt, va_list args) {
+    char line[2048];
+    std::vsnprintf(line, sizeof line, fmt, args);
+    if (g_sink) g_sink(level, line, g_sinkUser);
+    if (level == LogLevel::Debug && !debugEnabled()) return;
+    std::fprintf(stderr, "[%s] %s\n", prefix(level), line);
+}
+
+void log(LogLevel level, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    logv(level, fmt, args);
+    va_end(args);
+}
+
+}  // namespace engine

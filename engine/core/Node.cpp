@@ -1,0 +1,400 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_nextArrival = 1;
+
+Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
+ActionManager& actionManager() { return *Director::getInstance()->getActionManager(); }
+}  // namespace
+
+RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children outlive nothing of ours: detach them without calling into a dying parent.
+    for (auto& c : children_) c->parent_ = nullptr;
+    children_.clear();
+    if (attachment_) attachment_->onDetach();
+    if (Director::hasInstance()) {
+        Director* d = Director::getInstance();
+        d->getScheduler()->unscheduleAllForTarget(this);
+        d->getActionManager()->removeAllActionsFromTarget(this);
+        d->getEventDispatcher()->removeEventListenersForTarget(this);
+    }
+}
+
+// ---- tree ------------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+
+void Node::addChild(Node* child, int z) {
+    if (!child) return;
+    insertChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (!child) return;
+    child->tag_ = tag;
+    insertChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, std::string_view name) {
+    if (!child) return;
+    child->name_ = name;
+    insertChild(child, z);
+}
+
+void Node::insertChild(Node* child, int z) {
+    if (child->parent_ || child == this) {
+        ENGINE_LOGE("Node::addChild: child already has a parent");
+        return;
+    }
+    child->localZOrder_ = z;
+    child->orderOfArrival_ = g_nextArrival++;
+    child->parent_ = this;
+    children_.emplace_back(child);
+    childrenSorted_ = false;
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+    onChildrenChanged();
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    RefPtr<Node> child = children_[index];
+    if (running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    onChildrenChanged();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const auto& c) { return c.get() == child; });
+    if (it != children_.end()) detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+
+void Node::removeChildByName(std::string_view name, bool cleanup) {
+    removeChild(getChildByName(name), cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    auto children = std::move(children_);
+    children_.clear();
+    for (auto& c : children) {
+        if (running_) {
+            c->onExitTransitionDidStart();
+            c->onExit();
+        }
+        if (cleanup) c->cleanup();
+        c->parent_ = nullptr;
+    }
+    onChildrenChanged();
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (const auto& c : children_) {
+        if (c->tag_ == tag) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) return c.get();
+    }
+    return nullptr;
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
+    localZOrder_ = z;
+    if (parent_) parent_->childrenSorted_ = false;
+}
+
+void Node::sortAllChildren() {
+    if (childrenSorted_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenSorted_ = true;
+}
+
+// ---- transform -------------------------------------------------------------------------------
+
+void Node::markTransformDirty() {
+    if (attachment_) attachment_->onNodeTransformChanged();
+}
+
+void Node::setPosition(Vec2 position) {
+    position_ = position;
+    markTransformDirty();
+}
+
+void Node::setPositionFromAttachment(Vec2 position, float rotationDegrees) {
+    position_ = position;
+    rotation_ = rotationDegrees;
+}
+
+void Node::setNormalizedPosition(Vec2 fraction) {
+    const Size s = parent_ ? parent_->contentSize_ : Director::getInstance()->getWinSize();
+    setPosition({fraction.x * s.width, fraction.y * s.height});
+}
+
+Vec2 Node::getNormalizedPosition() const {
+    const Size s = parent_ ? parent_->contentSize_ : Director::getInstance()->getWinSize();
+    return {s.width != 0.f ? position_.x / s.width : 0.f, s.height != 0.f ? position_.y / s.height : 0.f};
+}
+
+void Node::setAnchorPoint(Vec2 anchor) { anchorPoint_ = anchor; }
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
+
+void Node::setContentSize(const Size& size) { contentSize_ = size; }
+
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    markTransformDirty();
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    const Vec2 anchor = getAnchorPointInPoints();
+    Vec2 pos = position_;
+    if (ignoreAnchorForPosition_) pos += anchor;
+    return AffineTransform::translation(pos.x, pos.y) *
+           AffineTransform::rotation(-degreesToRadians(rotation_)) *
+           AffineTransform::scaling(scaleX_, scaleY_) * AffineTransform::translation(-anchor.x, -anchor.y);
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 p) const { return getNodeToWorldTransform().apply(p); }
+
+Vec2 Node::convertToNodeSpace(Vec2 p) const { return getWorldToNodeTransform().apply(p); }
+
+Vec2 Node::convertToWorldSpaceAR(Vec2 p) const { return convertToWorldSpace(p + getAnchorPointInPoints()); }
+
+Vec2 Node::convertToNodeSpaceAR(Vec2 p) const { return convertToNodeSpace(p) - getAnchorPointInPoints(); }
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
+}
+
+uint8_t Node::getDisplayedOpacity() const {
+    unsigned value = opacity_;
+    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) value = value * p->opacity_ / 255;
+    return static_cast<uint8_t>(value);
+}
+
+Color3B Node::getDisplayedColor() const {
+    unsigned r = color_.r, g = color_.g, b = color_.b;
+    for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
+        r = r * p->color_.r / 255;
+        g = g * p->color_.g / 255;
+        b = b * p->color_.b / 255;
+    }
+    return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+}
+
+// ---- actions ---------------------------------------------------------------------------------
+
+Action* Node::runAction(RefPtr<Action> action) {
+    if (!action) return nullptr;
+    Action* raw = action.get();
+    actionManager().addAction(std::move(action), this, !running_);
+    return raw;
+}
+
+void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { actionManager().removeAction(action); }
+void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { actionManager().removeAllActionsByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const {
+    return actionManager().getNumberOfRunningActionsInTarget(this);
+}
+size_t Node::getNumberOfRunningActionsByTag(int tag) const {
+    return actionManager().getNumberOfRunningActionsByTag(this, tag);
+}
+
+// ---- scheduling ------------------------------------------------------------------------------
+
+void Node::scheduleUpdate() {
+    hasUpdate_ = true;
+    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_);
+}
+
+void Node::unscheduleUpdate() {
+    hasUpdate_ = false;
+    scheduler().unscheduleUpdate(this);
+}
+
+void Node::update(float /*dt*/) {}
+
+void Node::schedule(ScheduleCallback callback, std::string_view key) {
+    schedule(std::move(callback), 0.f, kRepeatForever, 0.f, key);
+}
+
+void Node::schedule(ScheduleCallback callback, float interval, std::string_view key) {
+    schedule(std::move(callback), interval, kRepeatForever, 0.f, key);
+}
+
+void Node::schedule(ScheduleCallback callback, float interval, unsigned int repeat, float delay,
+                    std::string_view key) {
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
+}
+
+void Node::scheduleOnce(ScheduleCallback callback, float delay, std::string_view key) {
+    schedule(std::move(callback), 0.f, 0, delay, key);
+}
+
+void Node::unschedule(std::string_view key) { scheduler().unschedule(key, this); }
+
+bool Node::isScheduled(std::string_view key) const { return scheduler().isScheduled(key, this); }
+
+void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
+
+void Node::pause() {
+    scheduler().pauseTarget(this);
+    actionManager().pauseTarget(this);
+    Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    scheduler().resumeTarget(this);
+    actionManager().resumeTarget(this);
+    Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this);
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    resume();
+    if (attachment_) attachment_->onNodeEnter();
+    // Copy: a child's onEnter may change the list.
+    auto children = children_;
+    for (auto& c : children) {
+        if (c->parent_ == this) c->onEnter();
+    }
+}
+
+void Node::onEnterTransitionDidFinish() {
+    auto children = children_;
+    for (auto& c : children) {
+        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::onExitTransitionDidStart() {
+    auto children = children_;
+    for (auto& c : children) {
+        if (c->parent_ == this) c->onExitTransitionDidStart();
+    }
+}
+
+void Node::onExit() {
+    auto children = children_;
+    for (auto& c : children) {
+        if (c->parent_ == this) c->onExit();
+    }
+    if (attachment_) attachment_->onNodeExit();
+    pause();
+    running_ = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    hasUpdate_ = false;
+    auto children = children_;
+    for (auto& c : children) c->cleanup();
+}
+
+// ---- attachments -----------------------------------------------------------------------------
+
+void Node::setAttachment(RefPtr<NodeAttachment> attachment) {
+    if (attachment_ == attachment) return;
+    if (attachment_) {
+        if (running_) attachment_->onNodeExit();
+        attachment_->onDetach();
+    }
+    attachment_ = std::move(attachment);
+    if (attachment_) {
+        attachment_->onAttach(this);
+        if (running_) attachment_->onNodeEnter();
+    }
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                 Color3B parentColor) {
+    if (!visible_) return;
+    const AffineTransform world = parentToWorld * getNodeToParentTransform();
+    const uint8_t opacity = static_cast<uint8_t>(unsigned(opacity_) * parentOpacity / 255);
+    const Color3B color{static_cast<uint8_t>(unsigned(color_.r) * parentColor.r / 255),
+                        static_cast<uint8_t>(unsigned(color_.g) * parentColor.g / 255),
+                        static_cast<uint8_t>(unsigned(color_.b) * parentColor.b / 255)};
+    const uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
+    const Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
+
+    sortAllChildren();
+    // Copy: draw code must not be broken by a child list that changes under it.
+    auto children = children_;
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+        children[i]->visit(renderer, world, childOpacity, childColor);
+    draw(renderer, world, opacity, color);
+    for (; i < children.size(); ++i) children[i]->visit(renderer, world, childOpacity, childColor);
+}
+
+void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/, uint8_t /*opacity*/,
+                Color3B /*color*/) {}
+
+}  // namespace engine

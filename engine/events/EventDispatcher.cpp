@@ -1,0 +1,218 @@
+#include "engine/events/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
+    return RefPtr<EventListenerTouchOneByOne>(new EventListenerTouchOneByOne());
+}
+
+RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
+    return RefPtr<EventListenerKeyboard>(new EventListenerKeyboard());
+}
+
+EventDispatcher::EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node) {
+    if (!listener || !node || listener->registered_) return;
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    listener->registered_ = true;
+    listener->paused_ = !node->isRunning();
+    listeners_.push_back(std::move(listener));
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority) {
+    if (!listener || listener->registered_ || priority == 0) return;
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = priority;
+    listener->registered_ = true;
+    listeners_.push_back(std::move(listener));
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [&](const auto& l) { return l.get() == listener; });
+    if (it == listeners_.end()) return;
+    (*it)->registered_ = false;
+    (*it)->node_ = nullptr;
+    listeners_.erase(it);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::erase_if(listeners_, [&](const auto& l) {
+        if (l->node_ != node) return false;
+        l->registered_ = false;
+        l->node_ = nullptr;
+        return true;
+    });
+}
+
+void EventDispatcher::removeAllTouchListeners() {
+    std::erase_if(listeners_, [](const auto& l) {
+        if (l->getType() != EventListener::Type::TouchOneByOne) return false;
+        l->registered_ = false;
+        l->node_ = nullptr;
+        return true;
+    });
+}
+
+void EventDispatcher::removeAllKeyboardListeners() {
+    std::erase_if(listeners_, [](const auto& l) {
+        if (l->getType() != EventListener::Type::Keyboard) return false;
+        l->registered_ = false;
+        l->node_ = nullptr;
+        return true;
+    });
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& l : listeners_) {
+        l->registered_ = false;
+        l->node_ = nullptr;
+    }
+    listeners_.clear();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+    for (auto& l : listeners_) {
+        if (l->node_ == node) l->paused_ = true;
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node) {
+    for (auto& l : listeners_) {
+        if (l->node_ == node) l->paused_ = false;
+    }
+}
+
+bool EventDispatcher::hears(const EventListener& l) const {
+    if (!l.registered_ || !l.enabled_ || l.paused_) return false;
+    if (l.node_) {
+        // Only nodes of the scene on screen take part.
+        Scene* running = Director::getInstance()->getRunningScene();
+        return running && l.node_->isRunning() && l.node_->getScene() == running;
+    }
+    return true;
+}
+
+namespace {
+// Paint order of every node in the running scene: later painted = higher number.
+void collectPaintOrder(Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next) {
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectPaintOrder(children[i].get(), order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) collectPaintOrder(children[i].get(), order, next);
+}
+}  // namespace
+
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type) const {
+    std::vector<RefPtr<EventListener>> result;
+    for (const auto& l : listeners_) {
+        if (l->getType() == type && hears(*l)) result.push_back(l);
+    }
+    std::unordered_map<const Node*, size_t> order;
+    size_t next = 0;
+    if (Scene* running = Director::getInstance()->getRunningScene()) collectPaintOrder(running, order, next);
+    // Front to back: negative fixed priorities, scene-graph by reverse paint order (global z
+    // first), positive fixed priorities.
+    auto rank = [&](const EventListener& l) {
+        if (!l.getSceneGraphNode()) return l.getFixedPriority() < 0 ? 0 : 2;
+        return 1;
+    };
+    std::stable_sort(result.begin(), result.end(), [&](const auto& a, const auto& b) {
+        const int ra = rank(*a), rb = rank(*b);
+        if (ra != rb) return ra < rb;
+        if (ra != 1) return a->getFixedPriority() < b->getFixedPriority();
+        const Node* na = a->getSceneGraphNode();
+        const Node* nb = b->getSceneGraphNode();
+        if (na->getGlobalZOrder() != nb->getGlobalZOrder())
+            return na->getGlobalZOrder() > nb->getGlobalZOrder();
+        return order[na] > order[nb];
+    });
+    return result;
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
+    if (!enabled_) return;
+    RefPtr<Touch> touch(new Touch(id, location));
+    touches_[id] = touch;
+    for (auto& base : orderedListeners(EventListener::Type::TouchOneByOne)) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+        if (!hears(*l) || !l->onTouchBegan) continue;
+        if (l->onTouchBegan(touch.get())) {
+            if (l->registered_) l->claimed_.push_back(id);
+            if (l->swallow_) break;
+        }
+        if (!enabled_) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) { finishTouch(id, location, Phase::Moved); }
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) { finishTouch(id, location, Phase::Ended); }
+void EventDispatcher::dispatchTouchCancelled(int id, Vec2 location) {
+    finishTouch(id, location, Phase::Cancelled);
+}
+
+void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
+    auto t = touches_.find(id);
+    if (t == touches_.end()) return;
+    RefPtr<Touch> touch = t->second;
+    touch->moveTo(location);
+    if (phase != Phase::Moved) touches_.erase(t);
+    if (!enabled_) {
+        if (phase != Phase::Moved) {
+            for (auto& l : listeners_) {
+                if (l->getType() == EventListener::Type::TouchOneByOne)
+                    std::erase(static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_, id);
+            }
+        }
+        return;
+    }
+    for (auto& base : orderedListeners(EventListener::Type::TouchOneByOne)) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+        auto claimed = std::find(l->claimed_.begin(), l->claimed_.end(), id);
+        if (claimed == l->claimed_.end()) continue;
+        if (phase != Phase::Moved) l->claimed_.erase(claimed);
+        if (!hears(*l)) continue;
+        switch (phase) {
+            case Phase::Moved:
+                if (l->onTouchMoved) l->onTouchMoved(touch.get());
+                break;
+            case Phase::Ended:
+                if (l->onTouchEnded) l->onTouchEnded(touch.get());
+                break;
+            case Phase::Cancelled:
+                if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
+                break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    if (!enabled_) return;
+    for (auto& base : orderedListeners(EventListener::Type::Keyboard)) {
+        auto* l = static_cast<EventListenerKeyboard*>(base.get());
+        if (hears(*l) && l->onKeyPressed) l->onKeyPressed(key);
+    }
+}
+
+void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    if (!enabled_) return;
+    for (auto& base : orderedListeners(EventListener::Type::Keyboard)) {
+        auto* l = static_cast<EventListenerKeyboard*>(base.get());
+        if (hears(*l) && l->onKeyReleased) l->onKeyReleased(key);
+    }
+}
+
+}  // namespace engine

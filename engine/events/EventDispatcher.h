@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/KeyCode.h"
+#include "engine/events/Touch.h"
+
+namespace engine {
+
+class Node;
+
+// Delivers touches and keys to listeners. Scene-graph listeners are ordered by their node's
+// paint order in the running scene: the node drawn last hears first. Fixed-priority listeners
+// hear before (priority < 0) or after (priority > 0) all scene-graph listeners. Listeners may
+// be added and removed, and nodes removed, from inside any callback.
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // The listener lives until removed or until its node is destroyed; it hears only while
+    // the node is in the running scene.
+    void addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node);
+    // priority must not be 0.
+    void addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllTouchListeners();
+    void removeAllKeyboardListeners();
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node);
+    void resumeEventListenersForTarget(Node* node);
+
+    // Off: nothing is delivered (transitions turn input off).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Platform side: touches in design units.
+    void dispatchTouchBegan(int id, Vec2 location);
+    void dispatchTouchMoved(int id, Vec2 location);
+    void dispatchTouchEnded(int id, Vec2 location);
+    void dispatchTouchCancelled(int id, Vec2 location);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+
+    size_t getListenerCount() const { return listeners_.size(); }
+
+private:
+    enum class Phase { Moved, Ended, Cancelled };
+    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
+    bool hears(const EventListener& l) const;
+    void finishTouch(int id, Vec2 location, Phase phase);
+
+    std::vector<RefPtr<EventListener>> listeners_;
+    std::map<int, RefPtr<Touch>> touches_;
+    bool enabled_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/core/Geometry.h"
+
+// The on-screen part of the design area, its nine anchor points, and the design rectangle
+// whose left and right edges are the board's side walls. One global instance,
+// g_visibleframeRect, filled at start-up before any screen exists.
+class AppVisibleGameFrame {
+public:
+    // Reads the visible rectangle from the director and derives every other field from it.
+    void initialize();
+    // Centres a rectangle of `size` on the visible centre of the last initialize().
+    void setDesignRect(engine::Size size);
+
+    const engine::Rect& getDesignRect() const { return *designRect; }
+    bool hasDesignRect() const { return designRect.has_value(); }
+
+    float width = 0;
+    float height = 0;
+    float originX = 0;
+    float originY = 0;
+    engine::Vec2 left;
+    engine::Vec2 right;
+    engine::Vec2 top;
+    engine::Vec2 bottom;
+    engine::Vec2 center;
+    engine::Vec2 topLeft;
+    engine::Vec2 topRight;
+    engine::Vec2 bottomLeft;
+    engine::Vec2 bottomRight;
+    std::optional<engine::Rect> designRect;
+    engine::Rect visibleRect;
+};
+
+extern AppVisibleGameFrame g_visibleframeRect;
