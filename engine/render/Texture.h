@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer;
+
+// An image held in memory and uploaded to whichever renderer draws it, on first use. Loading
+// needs no renderer, so textures can be made before a window exists or in headless tests.
+//
+// Sizes come in two units: pixels (the image file) and design units (pixels divided by the
+// content scale factor; the assets are drawn at 2x density, so a 114-pixel image is 57 units).
+class Texture : public Ref {
+  public:
+    // Storage of the pixels once decoded. Narrower formats save memory and lose precision
+    // exactly as they would on a device.
+    enum class PixelFormat { RGBA8888, RGB888, RGB565, RGBA4444, RGB5A1 };
+    enum class Filter { Linear, Nearest };
+
+    // Decodes an image file (PNG, JPEG). Null, with one log line, when the file is missing
+    // or not an image.
+    static RefPtr<Texture> createWithFile(const std::string& fullPath, PixelFormat format);
+    // Decodes an encoded image held in memory; `name` is only used in log lines and getPath().
+    static RefPtr<Texture> createWithImageData(const void* bytes, size_t size,
+                                               std::string_view name, PixelFormat format);
+    // Straight-alpha RGBA pixels, row by row from the top.
+    static RefPtr<Texture> createWithPixels(int width, int height, const Color4B* pixels,
+                                            PixelFormat format);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSizeInPixels() const {
+        return {static_cast<float>(width_), static_cast<float>(height_)};
+    }
+    // Design units.
+    Size getContentSize() const;
+    PixelFormat getPixelFormat() const { return format_; }
+    // The file it came from (empty for textures made from pixels).
+    const std::string& getPath() const { return path_; }
+
+    void setFilter(Filter f);
+    Filter getFilter() const { return filter_; }
+
+    // The colour of one pixel (top-left origin), converted back to RGBA; transparent black
+    // outside the image.
+    Color4B getPixel(int x, int y) const;
+
+    // Pixels per design unit for every texture; 2 unless changed. Changing it affects sizes
+    // computed afterwards, not sprites already made.
+    static void setContentScaleFactor(float factor);
+    static float getContentScaleFactor();
+
+    static const char* pixelFormatName(PixelFormat format);
+
+    // The renderer's copy of this texture, uploaded on first call. Only Renderer calls this.
+    SDL_Texture* deviceTextureFor(Renderer& renderer);
+    // Drops every upload made for `renderer` (called as it goes away).
+    static void forgetRenderer(const Renderer& renderer);
+
+  private:
+    Texture(SDL_Surface* surface, std::string path, PixelFormat format);
+    ~Texture() override;
+    static RefPtr<Texture> fromDecodedSurface(SDL_Surface* decoded, std::string path,
+                                              PixelFormat format);
+    void dropDeviceTexture();
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* device_ = nullptr;
+    const Renderer* deviceOwner_ = nullptr;
+    const Renderer* uploadFailedFor_ = nullptr;  // so a failing upload logs once
+    std::string path_;
+    int width_ = 0;
+    int height_ = 0;
+    PixelFormat format_;
+    Filter filter_ = Filter::Linear;
+    Texture* prevLive_ = nullptr;
+    Texture* nextLive_ = nullptr;
+};
+
+}  // namespace engine
