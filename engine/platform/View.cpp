@@ -1,0 +1,160 @@
+#include "engine/platform/View.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+View::ContextAttributes g_contextAttributes;
+
+// 9:16 portrait, as tall as fits in the desktop's usable area with a margin for decorations.
+void defaultWindowSize(int& width, int& height) {
+    SDL_Rect usable{0, 0, 1080, 1920};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {0, 0, 720, 1280};
+    height = std::max(320, usable.h * 9 / 10);
+    width = height * 9 / 16;
+    if (width > usable.w) {
+        width = std::max(180, usable.w * 9 / 10);
+        height = width * 16 / 9;
+    }
+}
+
+}  // namespace
+
+void View::setContextAttributes(const ContextAttributes& attributes) {
+    g_contextAttributes = attributes;
+}
+
+std::unique_ptr<View> View::createWindow(const std::string& title, const WindowOptions& options) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, g_contextAttributes.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, g_contextAttributes.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, g_contextAttributes.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, g_contextAttributes.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_contextAttributes.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_contextAttributes.stencil);
+
+    int width = options.width;
+    int height = options.height;
+    if (width <= 0 || height <= 0)
+        defaultWindowSize(width, height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::unique_ptr<View> view(new View());
+    view->title_ = title;
+    view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, flags);
+    if (!view->window_) {
+        ENGINE_LOGE("View: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    Uint32 rendererFlags =
+        SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    view->sdl_ = SDL_CreateRenderer(view->window_, -1, rendererFlags);
+    if (!view->sdl_) {
+        // No GPU (a virtual display, a remote session): software still plays.
+        ENGINE_LOGW("View: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        view->sdl_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!view->sdl_) {
+        ENGINE_LOGE("View: cannot create a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(view->sdl_, &info) == 0) {
+        ENGINE_LOGI("View: %dx%d window, renderer %s%s", width, height, info.name,
+                    (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (vsync)" : "");
+    }
+    view->renderer_ = std::make_unique<Renderer>(view->sdl_);
+    view->refreshFrameSize();
+    return view;
+}
+
+std::unique_ptr<View> View::createHeadless(Size framePixels) {
+    const int width = std::max(1, static_cast<int>(framePixels.width));
+    const int height = std::max(1, static_cast<int>(framePixels.height));
+    std::unique_ptr<View> view(new View());
+    view->title_ = "headless";
+    view->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!view->surface_) {
+        ENGINE_LOGE("View: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    view->sdl_ = SDL_CreateSoftwareRenderer(view->surface_);
+    if (!view->sdl_) {
+        ENGINE_LOGE("View: cannot create a software renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    view->renderer_ = std::make_unique<Renderer>(view->sdl_);
+    view->frameSize_ = {static_cast<float>(width), static_cast<float>(height)};
+    return view;
+}
+
+View::~View() {
+    if (Director::hasInstance() && Director::getInstance()->getRenderer() == renderer_.get()) {
+        Director::getInstance()->setRenderer(nullptr);
+    }
+    renderer_.reset();
+    if (sdl_)
+        SDL_DestroyRenderer(sdl_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+void View::attachToDirector() {
+    Director* director = Director::getInstance();
+    director->setFrameSize(frameSize_);
+    director->setRenderer(renderer_.get());
+}
+
+void View::refreshFrameSize() {
+    if (!window_)
+        return;
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    frameSize_ = {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+    if (Director::hasInstance() && Director::getInstance()->getRenderer() == renderer_.get()) {
+        Director::getInstance()->setFrameSize(frameSize_);
+    }
+}
+
+Vec2 View::windowToPixels(Vec2 p) const {
+    if (!window_)
+        return p;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0)
+        return p;
+    return {p.x * frameSize_.width / static_cast<float>(w),
+            p.y * frameSize_.height / static_cast<float>(h)};
+}
+
+bool View::saveScreenshot(const std::string& pngPath) const {
+    if (!surface_) {
+        ENGINE_LOGW("View: screenshots of a window are taken by the renderer, not here");
+        return false;
+    }
+    if (IMG_SavePNG(surface_, pngPath.c_str()) != 0) {
+        ENGINE_LOGE("View: cannot write \"%s\": %s", pngPath.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

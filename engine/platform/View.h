@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+
+// The drawing surface the director renders into: a desktop window with an accelerated,
+// vsynced renderer, or (headless) a software renderer over an in-memory surface of a fixed
+// pixel size. The frame size is always the drawable size in pixels.
+class View {
+  public:
+    struct ContextAttributes {
+        int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    };
+    struct WindowOptions {
+        // Pixels; zero means a 9:16 portrait window that fits the desktop.
+        int width = 0;
+        int height = 0;
+        bool fullscreen = false;
+        bool vsync = true;
+    };
+
+    // Takes effect for windows created afterwards; call before the first window exists.
+    static void setContextAttributes(const ContextAttributes& attributes);
+
+    // Null (with a log line) when no window can be made. Needs SDL's video subsystem.
+    static std::unique_ptr<View> createWindow(const std::string& title,
+                                              const WindowOptions& options);
+    // Works without any video subsystem.
+    static std::unique_ptr<View> createHeadless(Size framePixels);
+
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    bool isHeadless() const { return window_ == nullptr; }
+    const std::string& getTitle() const { return title_; }
+    // Drawable size in pixels.
+    Size getFrameSize() const { return frameSize_; }
+    SDL_Window* getWindow() const { return window_; }
+    SDL_Renderer* getSdlRenderer() const { return sdl_; }
+    Renderer* getRenderer() const { return renderer_.get(); }
+
+    // Gives the director this view's frame size and renderer.
+    void attachToDirector();
+    // Re-reads the drawable size after the window changed size and re-fits the director's view.
+    void refreshFrameSize();
+    // Window coordinates (SDL's mouse units, which may differ from pixels on high-density
+    // screens) to drawable pixels.
+    Vec2 windowToPixels(Vec2 windowPoint) const;
+
+    // Writes the last rendered headless frame as PNG. False (logged) when windowed or on error.
+    bool saveScreenshot(const std::string& pngPath) const;
+
+  private:
+    View() = default;
+
+    std::string title_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    Size frameSize_;
+};
+
+}  // namespace engine

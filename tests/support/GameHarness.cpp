@@ -1,0 +1,157 @@
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/AppVisibleGameFrame.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/platform/View.h"
+
+using namespace engine;
+
+namespace {
+
+void collect(Node* node, std::string_view name, std::vector<Node*>& out, bool firstOnly) {
+    if (node->getName() == name) {
+        out.push_back(node);
+        if (firstOnly)
+            return;
+    }
+    for (const RefPtr<Node>& child : node->getChildren()) {
+        collect(child.get(), name, out, firstOnly);
+        if (firstOnly && !out.empty())
+            return;
+    }
+}
+
+std::string makeDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "starpop-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot create a temporary data folder";
+        return "/tmp/";
+    }
+    return pattern + "/";
+}
+
+}  // namespace
+
+GameHarness::GameHarness() : GameHarness(Options{}) {}
+
+GameHarness::GameHarness(const Options& options) {
+    Director::destroyInstance();
+    UserDefault::destroyInstance();
+    FileUtils::destroyInstance();
+
+    Clock::instance().useVirtualTime(0.0);
+    Random::global().seed(options.seed);
+
+    dataDir_ = makeDataDir();
+    FileUtils* files = FileUtils::getInstance();
+    files->setAssetRoot(options.assetRoot);
+    files->addSearchPath("spine");
+    files->addSearchPath("Locked");
+    files->setWritablePath(dataDir_);
+
+    view_ = View::createHeadless(options.frameSize);
+    if (!view_)
+        ADD_FAILURE() << "cannot create the headless view";
+
+    Director* d = director();
+    if (view_)
+        view_->attachToDirector();
+    d->setFrameSize(options.frameSize);
+    d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
+    d->setAnimationInterval(kFrameSeconds);
+
+    g_visibleframeRect = AppVisibleGameFrame{};
+    g_visibleframeRect.initialize();
+    g_visibleframeRect.setDesignRect({768, 1165});
+}
+
+GameHarness::~GameHarness() {
+    Director::destroyInstance();
+    view_.reset();
+    UserDefault::destroyInstance();
+    FileUtils::destroyInstance();
+    Clock::instance().useRealTime();
+    g_visibleframeRect = AppVisibleGameFrame{};
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void GameHarness::runScene(RefPtr<Scene> scene) {
+    if (!director()->getRunningScene()) {
+        director()->runWithScene(std::move(scene));
+    } else {
+        director()->replaceScene(std::move(scene));
+    }
+}
+
+void GameHarness::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Clock::instance().advance(kFrameSeconds);
+        director()->tick();
+        ++framesStepped_;
+    }
+}
+
+void GameHarness::stepSeconds(float seconds) {
+    step(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-4f)));
+}
+
+void GameHarness::touchBegan(Vec2 p, int id) {
+    director()->getEventDispatcher()->dispatchTouchBegan(id, p);
+}
+void GameHarness::touchMoved(Vec2 p, int id) {
+    director()->getEventDispatcher()->dispatchTouchMoved(id, p);
+}
+void GameHarness::touchEnded(Vec2 p, int id) {
+    director()->getEventDispatcher()->dispatchTouchEnded(id, p);
+}
+
+void GameHarness::tap(Vec2 p, int id) {
+    touchBegan(p, id);
+    touchEnded(p, id);
+}
+
+void GameHarness::keyPressed(KeyCode key) {
+    director()->getEventDispatcher()->dispatchKeyPressed(key);
+}
+void GameHarness::keyReleased(KeyCode key) {
+    director()->getEventDispatcher()->dispatchKeyReleased(key);
+}
+
+void GameHarness::pressKey(KeyCode key) {
+    keyPressed(key);
+    keyReleased(key);
+}
+
+Node* GameHarness::findNode(std::string_view name) const {
+    std::vector<Node*> found;
+    if (Scene* s = scene())
+        collect(s, name, found, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Node*> GameHarness::findNodes(std::string_view name) const {
+    std::vector<Node*> found;
+    if (Scene* s = scene())
+        collect(s, name, found, false);
+    return found;
+}
+
+bool GameHarness::screenshot(const std::string& pngPath) {
+    if (!view_)
+        return false;
+    director()->setRenderer(view_->getRenderer());
+    director()->drawScene();
+    return view_->saveScreenshot(pngPath);
+}

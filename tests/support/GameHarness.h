@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/KeyCode.h"
+
+namespace engine {
+class View;
+}
+
+// Drives the engine headless for tests, tick by tick, the way the platform would.
+//
+// Construction gives a fresh world: a new Director; FileUtils rooted at the generated asset
+// folder with the game's search paths; settings in a new empty data folder of their own; the
+// engine clock on virtual time at 0; the global random generator seeded; the game's design
+// resolution (768 x 1165, no border) on a phone-sized frame and g_visibleframeRect filled as
+// start-up fills it. Destruction tears the world down again and removes the data folder.
+// Only one harness may exist at a time.
+class GameHarness {
+  public:
+    // Exactly 1/60 s, the game's frame interval.
+    static constexpr float kFrameSeconds = 0.016666668f;
+
+    struct Options {
+        // Window pixels. 1080 x 1920 is a 9:16 phone: the visible area is about 655.3 x 1165.
+        engine::Size frameSize{1080, 1920};
+        uint64_t seed = 1;
+        std::string assetRoot = STARPOP_TEST_ASSET_DIR;
+    };
+
+    GameHarness();
+    explicit GameHarness(const Options& options);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    engine::Director* director() const { return engine::Director::getInstance(); }
+    // The running scene, or null.
+    engine::Scene* scene() const { return director()->getRunningScene(); }
+
+    // The first scene starts at once; a later one replaces the running scene at the next step.
+    void runScene(engine::RefPtr<engine::Scene> scene);
+
+    // Advances the clock by exactly 1/60 s and runs one director tick, `frames` times.
+    void step(int frames = 1);
+    // As many whole frames as cover `seconds`.
+    void stepSeconds(float seconds);
+    uint64_t framesStepped() const { return framesStepped_; }
+
+    // Input arrives before the next tick, as platform events do. Design units, y up.
+    void touchBegan(engine::Vec2 designPoint, int id = 0);
+    void touchMoved(engine::Vec2 designPoint, int id = 0);
+    void touchEnded(engine::Vec2 designPoint, int id = 0);
+    // Began and ended at one point with no frame between.
+    void tap(engine::Vec2 designPoint, int id = 0);
+    void keyPressed(engine::KeyCode key);
+    void keyReleased(engine::KeyCode key);
+    // Pressed and released.
+    void pressKey(engine::KeyCode key);
+
+    // Depth-first search of the running scene (the scene itself included), in child order.
+    engine::Node* findNode(std::string_view name) const;
+    std::vector<engine::Node*> findNodes(std::string_view name) const;
+    template <typename T>
+    T* find(std::string_view name) const {
+        return dynamic_cast<T*>(findNode(name));
+    }
+
+    // Renders the running scene in software at the frame size and writes it as PNG.
+    bool screenshot(const std::string& pngPath);
+
+    // This harness's own settings folder (ends with '/').
+    const std::string& dataDir() const { return dataDir_; }
+
+  private:
+    std::unique_ptr<engine::View> view_;
+    std::string dataDir_;
+    uint64_t framesStepped_ = 0;
+};
