@@ -1,7 +1,6 @@
 #include "engine/platform/View.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -85,30 +84,20 @@ std::unique_ptr<View> View::createHeadless(Size framePixels) {
     const int height = std::max(1, static_cast<int>(framePixels.height));
     std::unique_ptr<View> view(new View());
     view->title_ = "headless";
-    view->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (!view->surface_) {
-        ENGINE_LOGE("View: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+    view->renderer_ = Renderer::createHeadless(width, height);
+    if (!view->renderer_)
         return nullptr;
-    }
-    view->sdl_ = SDL_CreateSoftwareRenderer(view->surface_);
-    if (!view->sdl_) {
-        ENGINE_LOGE("View: cannot create a software renderer: %s", SDL_GetError());
-        return nullptr;
-    }
-    view->renderer_ = std::make_unique<Renderer>(view->sdl_);
+    view->sdl_ = view->renderer_->getSdlRenderer();
     view->frameSize_ = {static_cast<float>(width), static_cast<float>(height)};
     return view;
 }
 
 View::~View() {
-    if (Director::hasInstance() && Director::getInstance()->getRenderer() == renderer_.get()) {
-        Director::getInstance()->setRenderer(nullptr);
-    }
+    const bool ownsSdlRenderer = window_ != nullptr;
+    // The renderer unhooks itself from the director and its textures.
     renderer_.reset();
-    if (sdl_)
+    if (ownsSdlRenderer && sdl_)
         SDL_DestroyRenderer(sdl_);
-    if (surface_)
-        SDL_FreeSurface(surface_);
     if (window_)
         SDL_DestroyWindow(window_);
 }
@@ -146,15 +135,14 @@ Vec2 View::windowToPixels(Vec2 p) const {
 }
 
 bool View::saveScreenshot(const std::string& pngPath) const {
-    if (!surface_) {
-        ENGINE_LOGW("View: screenshots of a window are taken by the renderer, not here");
+    if (!renderer_)
         return false;
+    if (window_) {
+        // A window's back buffer is gone once presented: capture the next frame instead.
+        renderer_->requestScreenshot(pngPath);
+        return true;
     }
-    if (IMG_SavePNG(surface_, pngPath.c_str()) != 0) {
-        ENGINE_LOGE("View: cannot write \"%s\": %s", pngPath.c_str(), SDL_GetError());
-        return false;
-    }
-    return true;
+    return renderer_->saveScreenshot(pngPath);
 }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/core/Geometry.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Window;
 
 namespace engine {
@@ -58,7 +57,8 @@ class View {
     // screens) to drawable pixels.
     Vec2 windowToPixels(Vec2 windowPoint) const;
 
-    // Writes the last rendered headless frame as PNG. False (logged) when windowed or on error.
+    // Headless: writes the last rendered frame as PNG now; false (logged) on error.
+    // Windowed: the next rendered frame is written, before it is presented.
     bool saveScreenshot(const std::string& pngPath) const;
 
   private:
@@ -66,7 +66,6 @@ class View {
 
     std::string title_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Size frameSize_;
