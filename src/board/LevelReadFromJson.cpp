@@ -1,0 +1,169 @@
+#include "board/LevelReadFromJson.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+
+int LevelReadFromJson::levelType = 0;
+int LevelReadFromJson::target = 0;
+int LevelReadFromJson::totalMoves = 0;
+int LevelReadFromJson::total_column = 0;
+int LevelReadFromJson::total_row = 0;
+std::vector<int> LevelReadFromJson::image_Id_List;
+
+namespace {
+
+using Json = nlohmann::json;
+
+// An integer that fits an int; floats, booleans and strings do not count.
+bool asInt(const Json& value, int& out) {
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(INT_MAX))
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        if (v < INT_MIN || v > INT_MAX)
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    return false;
+}
+
+// The cell values a level may hold: empty, the five file colours (1-4 and 5-9) and the special
+// kinds. Anything else would make a bubble whose category or colour no rule knows.
+bool isKnownCell(int v) {
+    if (v >= 0 && v <= 9)
+        return true;
+    if (v >= 10 && v <= 18)
+        return true;
+    if ((v >= 20 && v <= 24) || v == 26)
+        return true;
+    if (v >= 30 && v <= 33)
+        return true;
+    return (v >= 40 && v <= 48) || (v >= 50 && v <= 58);
+}
+
+int imageIdForCell(int v) {
+    if (v == 0)
+        return -1;
+    if (v >= 5 && v <= 9)
+        return v - 5;
+    return v;
+}
+
+void reject(std::string_view source, const std::string& fault) {
+    ENGINE_LOGW("level file \"%.*s\": %s; the previous level stays",
+                static_cast<int>(source.size()), source.data(), fault.c_str());
+}
+
+}  // namespace
+
+void LevelReadFromJson::clear() {
+    levelType = 0;
+    target = 0;
+    totalMoves = 0;
+    total_column = 0;
+    total_row = 0;
+    image_Id_List.clear();
+}
+
+bool LevelReadFromJson::read_Json(std::string_view fileName) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(fileName)) {
+        reject(fileName, "not found");
+        return false;
+    }
+    return readFromText(files->getStringFromFile(fileName), fileName);
+}
+
+bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sourceName) {
+    // The document reader refuses anything after the root value; level files may carry a
+    // trailing newline or stray bytes, so the text ends at its last closing brace.
+    const size_t lastBrace = text.rfind('}');
+    if (lastBrace == std::string_view::npos) {
+        reject(sourceName, text.empty() ? "empty" : "no JSON object in it");
+        return false;
+    }
+    text = text.substr(0, lastBrace + 1);
+
+    const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded()) {
+        reject(sourceName, "not valid JSON");
+        return false;
+    }
+    if (!root.is_object()) {
+        reject(sourceName, "the root is not an object");
+        return false;
+    }
+
+    int type = 0;
+    int targetValue = 0;
+    int moves = 0;
+    struct IntKey {
+        const char* key;
+        int* out;
+    };
+    for (const IntKey& k :
+         {IntKey{"leveltype", &type}, IntKey{"target", &targetValue}, IntKey{"move", &moves}}) {
+        const auto it = root.find(k.key);
+        if (it == root.end()) {
+            reject(sourceName, std::string("no \"") + k.key + "\"");
+            return false;
+        }
+        if (!asInt(*it, *k.out)) {
+            reject(sourceName, std::string("\"") + k.key + "\" is not an integer");
+            return false;
+        }
+    }
+    // An unknown type has no column count; reading its cells with the previous level's count
+    // would scramble the board.
+    if (type < 1 || type > 3) {
+        reject(sourceName, "\"leveltype\" " + std::to_string(type) + " is not 1, 2 or 3");
+        return false;
+    }
+
+    const auto cellsIt = root.find("a");
+    if (cellsIt == root.end()) {
+        reject(sourceName, "no \"a\"");
+        return false;
+    }
+    if (!cellsIt->is_array()) {
+        reject(sourceName, "\"a\" is not an array");
+        return false;
+    }
+    std::vector<int> ids;
+    ids.reserve(cellsIt->size());
+    for (size_t i = 0; i < cellsIt->size(); ++i) {
+        int v = 0;
+        if (!asInt((*cellsIt)[i], v)) {
+            reject(sourceName, "\"a\" cell " + std::to_string(i) + " is not an integer");
+            return false;
+        }
+        if (!isKnownCell(v)) {
+            reject(sourceName, "\"a\" cell " + std::to_string(i) + " is " + std::to_string(v) +
+                                   ", not a bubble kind");
+            return false;
+        }
+        ids.push_back(imageIdForCell(v));
+    }
+
+    levelType = type;
+    target = targetValue;
+    totalMoves = moves;
+    total_column = type == 3 ? kRotatingColumns : kScrollColumns;
+    total_row = static_cast<int>(ids.size() / static_cast<size_t>(total_column));
+    image_Id_List = std::move(ids);
+    ENGINE_LOGD("level file \"%.*s\": %d rows of %d columns", static_cast<int>(sourceName.size()),
+                sourceName.data(), total_row, total_column);
+    return true;
+}

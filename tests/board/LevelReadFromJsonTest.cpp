@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/LevelReadFromJson.h"
+#include "board/LogCapture.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+const std::string kFixtures = STARPOP_TEST_FIXTURE_DIR "/levels/";
+
+struct Results {
+    int levelType, target, totalMoves, total_column, total_row;
+    std::vector<int> ids;
+    bool operator==(const Results&) const = default;
+};
+
+Results current() {
+    return {LevelReadFromJson::levelType,  LevelReadFromJson::target,
+            LevelReadFromJson::totalMoves, LevelReadFromJson::total_column,
+            LevelReadFromJson::total_row,  LevelReadFromJson::image_Id_List};
+}
+
+std::string cells(int count, int value) {
+    std::string s = "[";
+    for (int i = 0; i < count; ++i)
+        s += (i ? "," : "") + std::to_string(value);
+    return s + "]";
+}
+
+std::string level(int type, const std::string& a) {
+    return "{\"leveltype\": " + std::to_string(type) +
+           ", \"target\": 4, \"move\": 30, \"a\": " + a + "}";
+}
+
+class LevelReadFromJsonTest : public ::testing::Test {
+  protected:
+    void SetUp() override { LevelReadFromJson::clear(); }
+    void TearDown() override { LevelReadFromJson::clear(); }
+};
+
+TEST_F(LevelReadFromJsonTest, CellValuesBecomeImageIds) {
+    ASSERT_TRUE(LevelReadFromJson::readFromText(level(1, "[0, 3, 5, 9, 13, 57, 1, 4, 6, 40, 33]"),
+                                                "cells"));
+    EXPECT_EQ(LevelReadFromJson::image_Id_List,
+              (std::vector<int>{-1, 3, 0, 4, 13, 57, 1, 4, 1, 40, 33}));
+    EXPECT_EQ(LevelReadFromJson::levelType, 1);
+    EXPECT_EQ(LevelReadFromJson::target, 4);
+    EXPECT_EQ(LevelReadFromJson::totalMoves, 30);
+}
+
+TEST_F(LevelReadFromJsonTest, RowsAndColumnsFollowTheLevelType) {
+    struct Case {
+        const char* name;
+        int type, cellCount, columns, rows;
+    } cases[] = {
+        {"clear the top, 121 cells", 1, 121, 11, 11},
+        {"clear the top, 125 cells: the last 4 are no row", 1, 125, 11, 11},
+        {"free the kitty, 10 cells: no full row", 2, 10, 11, 0},
+        {"rotating, 150 cells", 3, 150, 15, 10},
+        {"rotating, no cells", 3, 0, 15, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LevelReadFromJson::readFromText(level(c.type, cells(c.cellCount, 1)), c.name));
+        EXPECT_EQ(LevelReadFromJson::total_column, c.columns);
+        EXPECT_EQ(LevelReadFromJson::total_row, c.rows);
+        // Cells past the last full row stay in the list for the free-the-kitty count.
+        EXPECT_EQ(LevelReadFromJson::image_Id_List.size(), static_cast<size_t>(c.cellCount));
+    }
+}
+
+TEST_F(LevelReadFromJsonTest, TrailingTextAfterTheClosingBraceIsDropped) {
+    // The fixture ends in a blank line, a note and two control bytes, one of them NUL.
+    ASSERT_TRUE(LevelReadFromJson::read_Json(kFixtures + "trailing_text.json"));
+    EXPECT_EQ(LevelReadFromJson::total_row, 1);
+    EXPECT_EQ(LevelReadFromJson::totalMoves, 25);
+    EXPECT_EQ(LevelReadFromJson::image_Id_List,
+              (std::vector<int>{-1, 3, 0, 4, 13, 57, 1, 2, 4, 1, 2}));
+}
+
+// Every failure keeps the results of the level read before and reports one line naming the
+// file and what is wrong with it.
+TEST_F(LevelReadFromJsonTest, AnInvalidFileKeepsThePreviousLevel) {
+    ASSERT_TRUE(LevelReadFromJson::readFromText(level(3, cells(30, 7)), "previous"));
+    const Results before = current();
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"empty", "", "empty"},
+        {"no closing brace", "[1, 2, 3]", "no JSON object"},
+        {"not JSON", "{leveltype: 1}", "not valid JSON"},
+        {"the root is an array", "[{\"leveltype\": 1}]", "not valid JSON"},
+        {"no leveltype", R"({"target": 1, "move": 3, "a": [1]})", "no \"leveltype\""},
+        {"no target", R"({"leveltype": 1, "move": 3, "a": [1]})", "no \"target\""},
+        {"no move", R"({"leveltype": 1, "target": 1, "a": [1]})", "no \"move\""},
+        {"no a", R"({"leveltype": 1, "target": 1, "move": 3})", "no \"a\""},
+        {"leveltype is a string", R"({"leveltype": "1", "target": 1, "move": 3, "a": [1]})",
+         "\"leveltype\" is not an integer"},
+        {"move is a fraction", R"({"leveltype": 1, "target": 1, "move": 3.5, "a": [1]})",
+         "\"move\" is not an integer"},
+        {"target is too big for an int",
+         R"({"leveltype": 1, "target": 4294967296, "move": 3, "a": [1]})",
+         "\"target\" is not an integer"},
+        {"unknown level type", level(4, "[1]"), "\"leveltype\" 4"},
+        {"a is an object", level(1, "{\"0\": 1}"), "\"a\" is not an array"},
+        {"a holds a string", level(1, "[1, \"2\", 3]"), "cell 1 is not an integer"},
+        {"a holds a null", level(1, "[1, 2, null]"), "cell 2 is not an integer"},
+        {"a holds a fraction", level(1, "[1.5]"), "cell 0 is not an integer"},
+        {"a holds a nested array", level(1, "[[1]]"), "cell 0 is not an integer"},
+        {"negative cell", level(1, "[1, -1, 0]"), "cell 1 is -1"},
+        {"cage part in a file", level(1, "[60]"), "cell 0 is 60"},
+        {"kind without a picture or rule", level(1, "[1, 19]"), "cell 1 is 19"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(LevelReadFromJson::readFromText(c.text, "levelData/levelData99.json"));
+        EXPECT_EQ(current(), before);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("levelData/levelData99.json"), std::string::npos)
+            << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.fault), std::string::npos) << log.lines()[0];
+    }
+}
+
+TEST_F(LevelReadFromJsonTest, BadFilesOnDiskKeepThePreviousLevel) {
+    ASSERT_TRUE(LevelReadFromJson::readFromText(level(1, cells(22, 5)), "previous"));
+    const Results before = current();
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        // Cut after the "}" in the later string, the text no longer parses.
+        {"a closing brace inside a later string", kFixtures + "brace_in_later_string.json"},
+        {"a missing file", kFixtures + "no_such_level.json"},
+        {"a missing asset", "levelData/levelData100000.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(LevelReadFromJson::read_Json(c.file));
+        EXPECT_EQ(current(), before);
+        EXPECT_EQ(log.countContaining(c.file), 1);
+    }
+}
+
+}  // namespace
