@@ -1,0 +1,371 @@
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/KeyCode.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+Application* g_application = nullptr;
+
+constexpr int kMouseTouchId = 0;
+// A frame this close to the tick interval counts as exactly one tick: vsync jitter around
+// 1/60 s would otherwise alternate zero and two ticks per frame.
+constexpr double kVsyncSnap = 0.002;
+
+KeyCode keyCodeFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_PAUSE:
+            return KeyCode::Pause;
+        case SDLK_SCROLLLOCK:
+            return KeyCode::ScrollLock;
+        case SDLK_PRINTSCREEN:
+            return KeyCode::Print;
+        case SDLK_SYSREQ:
+            return KeyCode::SysReq;
+        case SDLK_MENU:
+            return KeyCode::Menu;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F2:
+            return KeyCode::F2;
+        case SDLK_F3:
+            return KeyCode::F3;
+        default:
+            return KeyCode::Other;
+    }
+}
+
+}  // namespace
+
+Application::Application() {
+    if (g_application)
+        ENGINE_LOGE("Application: a second application replaces the first");
+    g_application = this;
+}
+
+Application::~Application() {
+    shutDown();
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+Application* Application::getInstance() {
+    return g_application;
+}
+
+void Application::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+    if (view_)
+        view_->attachToDirector();
+}
+
+int Application::run(const RunOptions& options) {
+    if (!startUp(options)) {
+        shutDown();
+        return 1;
+    }
+    if (options_.headless) {
+        const int code = runHeadless();
+        shutDown();
+        return code;
+    }
+    while (frame()) {
+    }
+    shutDown();
+    return 0;
+}
+
+bool Application::startUp(const RunOptions& options) {
+    options_ = options;
+    quit_ = false;
+    inBackground_ = false;
+    backgroundByMinimise_ = false;
+    mouseDown_ = false;
+    fingerTouchIds_.clear();
+    framesRendered_ = 0;
+
+    initGLContextAttrs();
+    if (options_.headless) {
+        Clock::instance().useVirtualTime(0.0);
+        setView(View::createHeadless(options_.headlessFrameSize));
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            ENGINE_LOGE("Application: no video: %s", SDL_GetError());
+            return false;
+        }
+        sdlVideoStarted_ = true;
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        setView(View::createWindow(options_.title, options_.window));
+    }
+    if (!view_) {
+        ENGINE_LOGE("Application: no view to draw into; giving up");
+        return false;
+    }
+    const Size frame = view_->getFrameSize();
+    ENGINE_LOGI("Application: frame %.0fx%.0f pixels%s", frame.width, frame.height,
+                options_.headless ? " (headless)" : "");
+    if (!applicationDidFinishLaunching()) {
+        ENGINE_LOGE("Application: launch failed");
+        return false;
+    }
+    lastTime_ = Clock::instance().now();
+    accumulator_ = 0;
+    needsRender_ = true;
+    return true;
+}
+
+int Application::runHeadless() {
+    Director* director = Director::getInstance();
+    for (int i = 0; i < options_.frames && !director->isEnding(); ++i) {
+        Clock::instance().advance(director->getAnimationInterval());
+        director->tick();
+    }
+    if (options_.screenshotPath.empty())
+        return 0;
+    director->drawScene();
+    if (!view_->saveScreenshot(options_.screenshotPath))
+        return 1;
+    ENGINE_LOGI("Application: screenshot written to %s", options_.screenshotPath.c_str());
+    return 0;
+}
+
+bool Application::frame() {
+    Director* director = Director::getInstance();
+    SDL_Event event;
+    while (!quit_ && SDL_PollEvent(&event))
+        handleEvent(event);
+    if (quit_ || director->isEnding())
+        return false;
+
+    const double now = Clock::instance().now();
+    double elapsed = now - lastTime_;
+    lastTime_ = now;
+    const double interval = director->getAnimationInterval();
+    lastFrameTicks_ = 0;
+
+    if (!director->isAnimating()) {
+        // Stopped (in the background): no ticks, no drawing; sleep until something happens.
+        accumulator_ = 0;
+        if (!Clock::instance().isVirtual())
+            SDL_WaitEventTimeout(nullptr, 100);
+        return true;
+    }
+
+    if (std::fabs(elapsed - interval) < kVsyncSnap)
+        elapsed = interval;
+    accumulator_ += elapsed;
+    while (accumulator_ >= interval && lastFrameTicks_ < kMaxTicksPerFrame &&
+           director->isAnimating()) {
+        director->tick();
+        accumulator_ -= interval;
+        ++lastFrameTicks_;
+    }
+    // Further behind than that: drop the rest, so the game slows down instead of jumping.
+    if (accumulator_ >= interval)
+        accumulator_ = 0;
+
+    const bool lastFrame =
+        options_.frames > 0 && framesRendered_ + 1 >= static_cast<uint64_t>(options_.frames);
+    if (lastFrameTicks_ > 0 || needsRender_ || lastFrame) {
+        if (lastFrame && !options_.screenshotPath.empty())
+            view_->saveScreenshot(options_.screenshotPath);
+        render();
+        if (lastFrame)
+            return false;
+    } else if (!Clock::instance().isVirtual()) {
+        // Early for the next tick (no vsync, or a faster display): wait for it or for input.
+        const int ms = static_cast<int>((interval - accumulator_) * 1000.0);
+        if (ms > 0)
+            SDL_WaitEventTimeout(nullptr, ms);
+    }
+    return !director->isEnding();
+}
+
+void Application::render() {
+    Director::getInstance()->drawScene();
+    needsRender_ = false;
+    ++framesRendered_;
+}
+
+void Application::shutDown() {
+    // Scenes go while the renderer their textures belong to still exists.
+    if (Director::hasInstance())
+        Director::destroyInstance();
+    view_.reset();
+    if (sdlVideoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlVideoStarted_ = false;
+    }
+}
+
+void Application::enterBackground(bool byMinimise) {
+    if (inBackground_)
+        return;
+    inBackground_ = true;
+    backgroundByMinimise_ = byMinimise;
+    ENGINE_LOGI("Application: background");
+    applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!inBackground_)
+        return;
+    inBackground_ = false;
+    backgroundByMinimise_ = false;
+    ENGINE_LOGI("Application: foreground");
+    applicationWillEnterForeground();
+    // Time spent hidden is not game time: resume where the game stopped.
+    lastTime_ = Clock::instance().now();
+    accumulator_ = 0;
+    needsRender_ = true;
+}
+
+Vec2 Application::designPointFromWindow(float x, float y) const {
+    const Vec2 pixels = view_ ? view_->windowToPixels({x, y}) : Vec2{x, y};
+    return Director::getInstance()->frameToDesign(pixels);
+}
+
+Vec2 Application::designPointFromNormalized(float x, float y) const {
+    const Size frame = Director::getInstance()->getFrameSize();
+    return Director::getInstance()->frameToDesign({x * frame.width, y * frame.height});
+}
+
+int Application::touchIdForFinger(int64_t fingerId, bool create) {
+    auto it = fingerTouchIds_.find(fingerId);
+    if (it != fingerTouchIds_.end())
+        return it->second;
+    if (!create)
+        return -1;
+    // Touch ids stay small and never collide with the mouse's.
+    int id = kMouseTouchId + 1;
+    while (std::any_of(fingerTouchIds_.begin(), fingerTouchIds_.end(),
+                       [id](const auto& entry) { return entry.second == id; })) {
+        ++id;
+    }
+    fingerTouchIds_[fingerId] = id;
+    return id;
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            quit_ = true;
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground(false);
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (backgroundByMinimise_)
+                        enterForeground();
+                    needsRender_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (view_)
+                        view_->refreshFrameSize();
+                    needsRender_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    needsRender_ = true;
+                    break;
+                default:
+                    break;
+            }
+            return;
+        default:
+            break;
+    }
+    // Input reaches the game only while it runs.
+    if (inBackground_)
+        return;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                mouseDown_)
+                break;
+            mouseDown_ = true;
+            input->dispatchTouchBegan(kMouseTouchId, designPointFromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
+                break;
+            input->dispatchTouchMoved(kMouseTouchId, designPointFromWindow(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            input->dispatchTouchEnded(kMouseTouchId, designPointFromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN: {
+            if (touchIdForFinger(e.tfinger.fingerId, false) >= 0)
+                break;
+            const int id = touchIdForFinger(e.tfinger.fingerId, true);
+            input->dispatchTouchBegan(id, designPointFromNormalized(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            const int id = touchIdForFinger(e.tfinger.fingerId, false);
+            if (id >= 0)
+                input->dispatchTouchMoved(id, designPointFromNormalized(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_FINGERUP: {
+            const int id = touchIdForFinger(e.tfinger.fingerId, false);
+            if (id < 0)
+                break;
+            fingerTouchIds_.erase(e.tfinger.fingerId);
+            input->dispatchTouchEnded(id, designPointFromNormalized(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_KEYDOWN:
+            // Held keys repeat; a held back key must not walk back through every screen.
+            if (!e.key.repeat)
+                input->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            input->dispatchKeyReleased(keyCodeFor(e.key.keysym.sym));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine
