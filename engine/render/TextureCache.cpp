@@ -1,0 +1,112 @@
+#include "engine/render/TextureCache.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+TextureCache* g_cache = nullptr;
+
+size_t bytesPerPixel(Texture::PixelFormat f) {
+    switch (f) {
+        case Texture::PixelFormat::RGBA8888:
+            return 4;
+        case Texture::PixelFormat::RGB888:
+            return 3;
+        default:
+            return 2;
+    }
+}
+}  // namespace
+
+TextureCache* TextureCache::getInstance() {
+    if (!g_cache)
+        g_cache = new TextureCache();
+    return g_cache;
+}
+
+void TextureCache::destroyInstance() {
+    delete g_cache;
+    g_cache = nullptr;
+}
+
+std::string TextureCache::keyFor(std::string_view file) const {
+    if (textures_.count(std::string(file)))
+        return std::string(file);
+    return FileUtils::getInstance()->isFileExist(file)
+               ? FileUtils::getInstance()->fullPathForFilename(file)
+               : std::string();
+}
+
+RefPtr<Texture> TextureCache::addImage(std::string_view file) {
+    if (auto it = textures_.find(std::string(file)); it != textures_.end())
+        return it->second;
+    // Logs the one line when the file is missing.
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty())
+        return nullptr;
+    if (auto it = textures_.find(path); it != textures_.end())
+        return it->second;
+    RefPtr<Texture> texture = Texture::createWithFile(path, defaultFormat_);
+    if (texture)
+        textures_[path] = texture;
+    return texture;
+}
+
+void TextureCache::addTexture(std::string_view key, RefPtr<Texture> texture) {
+    if (!texture)
+        return;
+    textures_[std::string(key)] = std::move(texture);
+}
+
+RefPtr<Texture> TextureCache::getTextureForKey(std::string_view file) const {
+    const std::string key = keyFor(file);
+    auto it = textures_.find(key);
+    return it != textures_.end() ? it->second : nullptr;
+}
+
+void TextureCache::removeTexture(const Texture* texture) {
+    std::erase_if(textures_, [&](const auto& kv) { return kv.second.get() == texture; });
+}
+
+void TextureCache::removeTextureForKey(std::string_view file) {
+    const std::string key = keyFor(file);
+    if (!key.empty())
+        textures_.erase(key);
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::vector<const std::pair<const std::string, RefPtr<Texture>>*> entries;
+    for (const auto& kv : textures_)
+        entries.push_back(&kv);
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    std::string out;
+    size_t total = 0;
+    for (const auto* e : entries) {
+        const Texture& t = *e->second;
+        const size_t bytes = static_cast<size_t>(t.getPixelsWide()) *
+                             static_cast<size_t>(t.getPixelsHigh()) *
+                             bytesPerPixel(t.getPixelFormat());
+        total += bytes;
+        out += "\"" + e->first + "\" " + std::to_string(t.getPixelsWide()) + "x" +
+               std::to_string(t.getPixelsHigh()) + " " +
+               Texture::pixelFormatName(t.getPixelFormat()) + " refs " +
+               std::to_string(t.getReferenceCount() - 1) + " " + std::to_string(bytes / 1024) +
+               " KiB\n";
+    }
+    out += std::to_string(entries.size()) + " textures, " + std::to_string(total / 1024) + " KiB\n";
+    return out;
+}
+
+}  // namespace engine

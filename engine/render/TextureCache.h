@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// Textures by full path, so every sprite of one image shares one texture (and one batch).
+// Names are resolved through FileUtils (asset root and search paths).
+class TextureCache {
+  public:
+    static TextureCache* getInstance();
+    // Drops every cached texture and the settings; the next getInstance() starts afresh.
+    static void destroyInstance();
+
+    // The cached texture of `file`, loading it on first use. Null, with one log line, when
+    // the file is missing or not an image.
+    RefPtr<Texture> addImage(std::string_view file);
+    // Puts a texture made elsewhere (from pixels, say) under `key`, replacing any other.
+    void addTexture(std::string_view key, RefPtr<Texture> texture);
+    // Already loaded under that name or full path; never loads and never logs.
+    RefPtr<Texture> getTextureForKey(std::string_view file) const;
+
+    void removeTexture(const Texture* texture);
+    void removeTextureForKey(std::string_view file);
+    // Drops textures that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return textures_.size(); }
+
+    // The storage format of textures loaded from now on (RGBA8888 until changed).
+    void setDefaultPixelFormat(Texture::PixelFormat format) { defaultFormat_ = format; }
+    Texture::PixelFormat getDefaultPixelFormat() const { return defaultFormat_; }
+
+    // One line per texture (key, pixel size, format, references) and a total, for debugging.
+    std::string getCachedTextureInfo() const;
+
+  private:
+    TextureCache() = default;
+    std::string keyFor(std::string_view file) const;
+
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    Texture::PixelFormat defaultFormat_ = Texture::PixelFormat::RGBA8888;
+};
+
+}  // namespace engine
