@@ -1,0 +1,6 @@
+list(APPEND ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BitmapFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BitmapFontCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BitmapFontData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
+)

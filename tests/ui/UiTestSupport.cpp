@@ -1,0 +1,53 @@
+#include "ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace engine;
+
+namespace uitest {
+
+Image screenshot(GameHarness& harness) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("starpop-ui-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    if (!harness.screenshot(path)) {
+        ADD_FAILURE() << "screenshot failed";
+        return {};
+    }
+    Image image = Image::loadFile(path);
+    std::filesystem::remove(path);
+    return image;
+}
+
+Color4B pixelAt(const Image& image, Vec2 p) {
+    return image.getPixel(static_cast<int>(std::floor(p.x)),
+                          static_cast<int>(std::floor(1165.f - p.y)));
+}
+
+LogCapture::LogCapture() {
+    setLogSink(&LogCapture::sink, this);
+}
+LogCapture::~LogCapture() {
+    setLogSink(nullptr, nullptr);
+}
+
+void LogCapture::sink(LogLevel level, const char* line, void* user) {
+    if (level == LogLevel::Debug)
+        return;
+    static_cast<LogCapture*>(user)->lines_.emplace_back(line);
+}
+
+int LogCapture::count(const std::string& text) const {
+    int n = 0;
+    for (const auto& l : lines_) {
+        if (l.find(text) != std::string::npos)
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace uitest

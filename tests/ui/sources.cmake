@@ -1,0 +1,5 @@
+list(APPEND STARPOP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BitmapFontDataTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LabelTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UiTestSupport.cpp
+)
