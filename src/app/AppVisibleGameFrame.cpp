@@ -22,5 +22,6 @@ void AppVisibleGameFrame::initialize() {
 }
 
 void AppVisibleGameFrame::setDesignRect(engine::Size size) {
-    designRect = engine::Rect{center.x - size.width / 2, center.y - size.height / 2, size.width, size.height};
+    designRect = engine::Rect{center.x - size.width / 2, center.y - size.height / 2, size.width,
+                              size.height};
 }

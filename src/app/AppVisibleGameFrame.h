@@ -8,13 +8,14 @@
 // whose left and right edges are the board's side walls. One global instance,
 // g_visibleframeRect, filled at start-up before any screen exists.
 class AppVisibleGameFrame {
-public:
+  public:
     // Reads the visible rectangle from the director and derives every other field from it.
     void initialize();
     // Centres a rectangle of `size` on the visible centre of the last initialize().
     void setDesignRect(engine::Size size);
 
-    const engine::Rect& getDesignRect() const { return *designRect; }
+    // The design rectangle; all zero before the first setDesignRect.
+    engine::Rect getDesignRect() const { return designRect.value_or(engine::Rect{}); }
     bool hasDesignRect() const { return designRect.has_value(); }
 
     float width = 0;

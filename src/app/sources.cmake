@@ -1,3 +1,6 @@
 list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AppVisibleGameFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DemoScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameApp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameOptions.cpp
 )

@@ -1,0 +1,72 @@
+#include "app/GameApp.h"
+
+#include "app/AppVisibleGameFrame.h"
+#include "app/DemoScene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/View.h"
+
+using engine::Director;
+using engine::ResolutionPolicy;
+
+void GameApp::initGLContextAttrs() {
+    engine::View::ContextAttributes attributes;
+    attributes.red = 8;
+    attributes.green = 8;
+    attributes.blue = 8;
+    attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    engine::View::setContextAttributes(attributes);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    // 1. The platform normally supplies the view; make one if it did not.
+    Director* director = Director::getInstance();
+    if (!getView()) {
+        auto view = engine::View::createWindow("My Game", {});
+        if (!view)
+            view = engine::View::createHeadless({1080, 1920});
+        setView(std::move(view));
+    }
+
+    // 2. Files in these asset folders are found by their bare names.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath("spine");
+    files->addSearchPath("Locked");
+
+    // 3. Cover the whole screen; what sticks out in one direction is cut off.
+    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                      ResolutionPolicy::NoBorder);
+    const engine::Size frame = director->getFrameSize();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    ENGINE_LOGI(
+        "GameApp: window %.0f x %.0f, visible %.1f x %.1f at (%.1f, %.1f), design %.0f x %.0f",
+        frame.width, frame.height, visible.width, visible.height, origin.x, origin.y,
+        kDesignSize.width, kDesignSize.height);
+
+    // 4-5. The visible frame, with the whole design area as the design rectangle.
+    g_visibleframeRect.initialize();
+    g_visibleframeRect.setDesignRect(kDesignSize);
+
+    // 6. 60 frames per second.
+    director->setAnimationInterval(kFrameInterval);
+
+    // 7. Once more; it changes nothing.
+    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                      ResolutionPolicy::NoBorder);
+
+    // 8. The first screen.
+    director->runWithScene(DemoScene::createScene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/platform/Application.h"
+
+// The game's application object: the engine calls it when the app has launched and when it
+// goes to the background or comes back. It adds no state of its own.
+class GameApp : public engine::Application {
+  public:
+    // The fixed design area every screen is laid out in, in design units.
+    static constexpr engine::Size kDesignSize{768.f, 1165.f};
+    // 60 frames per second.
+    static constexpr float kFrameInterval = 1.0f / 60;
+
+    // RGBA 8 bits each, a 24-bit depth and an 8-bit stencil buffer.
+    void initGLContextAttrs() override;
+    // The start-up sequence: view, search paths, design resolution, visible frame, frame rate,
+    // first scene. Always succeeds.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop, and nothing else (sound keeps its own state).
+    void applicationDidEnterBackground() override;
+    // Restarts the frame loop, and nothing else.
+    void applicationWillEnterForeground() override;
+};

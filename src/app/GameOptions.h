@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/Application.h"
+
+// The game's command line. Parsing never exits the process itself: main returns the exit code
+// parse() gives (0 after --help, 2 after a bad option, with the usage on standard error).
+class GameOptions {
+  public:
+    struct ParseResult {
+        bool run = true;    // false: end with exitCode
+        int exitCode = 0;   // 0 after --help, 2 after a bad option
+        bool help = false;  // --help was asked for
+        std::string error;  // what was wrong, for the player
+    };
+
+    // True when the game should run; otherwise `exitCode` says how main should end. Prints the
+    // usage (on standard output for --help, on standard error after a mistake).
+    bool parse(int argc, const char* const* argv, int& exitCode);
+    // The same over already split arguments (without the program name), printing nothing.
+    ParseResult parseArguments(const std::vector<std::string_view>& args);
+    static std::string usage(std::string_view program);
+
+    // Points the engine at the asset and data folders, seeds the random generator, mutes the
+    // sound; call once before the game starts. Remembers these options as current().
+    void apply() const;
+    // The options the game was started with (defaults before apply()).
+    static const GameOptions& current();
+
+    engine::Application::RunOptions runOptions() const;
+
+    int windowWidth = 0;  // 0: a 9:16 window that fits the desktop
+    int windowHeight = 0;
+    bool fullscreen = false;
+    bool mute = false;
+    std::string assetDir;  // empty: the build tree's generated assets
+    std::string dataDir;   // empty: STARPOP_DATA_DIR, else the per-user data folder
+    int level = 0;         // 0: the normal start; otherwise the level to open
+    bool headless = false;
+    int frames = 0;  // headless: ticks to run (kDefaultHeadlessFrames when not given)
+    std::string screenshotPath;
+    std::optional<uint64_t> seed;
+
+    static constexpr int kDefaultHeadlessFrames = 60;
+    static constexpr int kLevelCount = 360;
+};
