@@ -1,0 +1,1 @@
+set(STARPOP_ASSETGEN_OUTPUTS animations/Bubbles.png)

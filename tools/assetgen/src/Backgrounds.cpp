@@ -1,0 +1,4 @@
+#include "Context.h"
+namespace assetgen {
+void generateBackgrounds(Context&) {}
+}  // namespace assetgen

@@ -1,0 +1,4 @@
+#include "Context.h"
+namespace assetgen {
+void generateHud(Context&) {}
+}  // namespace assetgen

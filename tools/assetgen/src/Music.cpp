@@ -1,0 +1,4 @@
+#include "Context.h"
+namespace assetgen {
+void generateMusic(Context&) {}
+}  // namespace assetgen
