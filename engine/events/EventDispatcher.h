@@ -51,6 +51,14 @@ public:
 
     size_t getListenerCount() const { return listeners_.size(); }
 
+    // For events that other engine parts deliver (physics contacts): the listeners of `type`
+    // that hear now, front to back. A callback may remove or disable listeners, so ask
+    // isListening before each call.
+    std::vector<RefPtr<EventListener>> getListeners(EventListener::Type type) const {
+        return orderedListeners(type);
+    }
+    bool isListening(const EventListener& listener) const { return hears(listener); }
+
 private:
     enum class Phase { Moved, Ended, Cancelled };
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;

@@ -14,7 +14,7 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard, Custom };
+    enum class Type { TouchOneByOne, Keyboard, PhysicsContact, Custom };
 
     Type getType() const { return type_; }
     // A disabled listener receives nothing.
