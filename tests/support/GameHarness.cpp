@@ -14,10 +14,25 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
+#include "engine/render/AnimationCache.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/BitmapFontCache.h"
 
 using namespace engine;
 
 namespace {
+
+// Caches outlive scenes; each harness starts with them empty so tests cannot lean on each other.
+void resetEngineSingletons() {
+    Director::destroyInstance();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+    BitmapFontCache::destroyInstance();
+    TextureCache::destroyInstance();
+    UserDefault::destroyInstance();
+    FileUtils::destroyInstance();
+}
 
 void collect(Node* node, std::string_view name, std::vector<Node*>& out, bool firstOnly) {
     if (node->getName() == name) {
@@ -46,9 +61,7 @@ std::string makeDataDir() {
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(const Options& options) {
-    Director::destroyInstance();
-    UserDefault::destroyInstance();
-    FileUtils::destroyInstance();
+    resetEngineSingletons();
 
     Clock::instance().useVirtualTime(0.0);
     Random::global().seed(options.seed);
@@ -79,8 +92,7 @@ GameHarness::GameHarness(const Options& options) {
 GameHarness::~GameHarness() {
     Director::destroyInstance();
     view_.reset();
-    UserDefault::destroyInstance();
-    FileUtils::destroyInstance();
+    resetEngineSingletons();
     Clock::instance().useRealTime();
     g_visibleframeRect = AppVisibleGameFrame{};
     std::error_code ec;

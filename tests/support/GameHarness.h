@@ -19,11 +19,12 @@ class View;
 
 // Drives the engine headless for tests, tick by tick, the way the platform would.
 //
-// Construction gives a fresh world: a new Director; FileUtils rooted at the generated asset
-// folder with the game's search paths; settings in a new empty data folder of their own; the
-// engine clock on virtual time at 0; the global random generator seeded; the game's design
-// resolution (768 x 1165, no border) on a phone-sized frame and g_visibleframeRect filled as
-// start-up fills it. Destruction tears the world down again and removes the data folder.
+// Construction gives a fresh world: a new Director and empty texture, sprite-frame, animation
+// and font caches; FileUtils rooted at the generated asset folder with the game's search
+// paths; settings in a new empty data folder of their own; the engine clock on virtual time
+// at 0; the global random generator seeded; the game's design resolution (768 x 1165, no
+// border) on a phone-sized frame and g_visibleframeRect filled as start-up fills it.
+// Destruction tears the world down again and removes the data folder.
 // Only one harness may exist at a time.
 class GameHarness {
   public:
