@@ -7,9 +7,13 @@ namespace engine {
 void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
+    ++runId_;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+    ++runId_;
+}
 
 RefPtr<FiniteTimeAction> FiniteTimeAction::cloneFinite() const {
     return refCast<FiniteTimeAction>(clone());
@@ -19,27 +23,40 @@ RefPtr<FiniteTimeAction> FiniteTimeAction::reverseFinite() const {
     return refCast<FiniteTimeAction>(reverse());
 }
 
+ActionInterval::ActionInterval(float duration) {
+    duration_ = std::max(0.f, duration);
+}
+
 void ActionInterval::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+    FiniteTimeAction::startWithTarget(target);
     elapsed_ = 0;
+    stepped_ = false;
 }
 
 void ActionInterval::step(float dt) {
-    elapsed_ += dt;
-    const double t = duration_ > 0.f ? std::clamp(elapsed_ / duration_, 0.0, 1.0) : 1.0;
-    update(static_cast<float>(t));
+    elapsed_ += std::max(0.f, dt);
+    stepped_ = true;
+    // 1 exactly when (and only when) the time is up: a progress just short of the end must not
+    // round to 1 in float and finish the action a frame early.
+    constexpr float kJustBelowOne = 0.99999994f;
+    const float t = elapsed_ >= duration_
+                        ? 1.f
+                        : std::min(static_cast<float>(elapsed_ / duration_), kJustBelowOne);
+    update(t);
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_; }
+bool ActionInterval::isDone() const {
+    return stepped_ && elapsed_ >= duration_;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+    FiniteTimeAction::startWithTarget(target);
     done_ = false;
 }
 
 void ActionInstant::step(float /*dt*/) {
-    update(1.f);
     done_ = true;
+    update(1.f);
 }
 
 }  // namespace engine

@@ -15,11 +15,14 @@ Director* g_director = nullptr;
 }
 
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
+    if (!g_director)
+        g_director = new Director();
     return g_director;
 }
 
-bool Director::hasInstance() { return g_director != nullptr; }
+bool Director::hasInstance() {
+    return g_director != nullptr && !g_director->tearingDown_;
+}
 
 void Director::destroyInstance() {
     delete g_director;
@@ -39,14 +42,21 @@ Director::~Director() {
     RefPtr<Scene> running = std::move(running_);
     RefPtr<Scene> next = std::move(next_);
     if (running) {
-        if (running->isRunning()) running->onExit();
+        if (running->isRunning())
+            running->onExit();
         running->cleanup();
     }
-    if (next) next->cleanup();
+    if (next)
+        next->cleanup();
     running.reset();
     next.reset();
-    scheduler_->unscheduleAll();
+    // Empty the services while all of them still stand: dropping a listener, action or timer
+    // can release the last reference to a node, whose destructor calls back into them.
+    eventDispatcher_->removeAllEventListeners();
     actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    // Whatever dies from here on must not call into half-destroyed services.
+    tearingDown_ = true;
 }
 
 void Director::setFrameSize(Size pixels) {
@@ -75,7 +85,8 @@ void Director::updateView() {
 }
 
 Size Director::getVisibleSize() const {
-    if (policy_ != ResolutionPolicy::NoBorder) return designSize_;
+    if (policy_ != ResolutionPolicy::NoBorder)
+        return designSize_;
     return {std::min(designSize_.width, frameSize_.width / scale_),
             std::min(designSize_.height, frameSize_.height / scale_)};
 }
@@ -94,13 +105,15 @@ Vec2 Director::designToFrame(Vec2 d) const {
 }
 
 void Director::runWithScene(RefPtr<Scene> scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     next_ = std::move(scene);
     applyNextScene();
 }
 
 void Director::replaceScene(RefPtr<Scene> scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (!running_) {
         runWithScene(std::move(scene));
         return;
@@ -122,22 +135,27 @@ void Director::applyNextScene() {
             old->cleanup();
         }
     }
-    if (!running_->isRunning()) running_->onEnter();
+    if (!running_->isRunning())
+        running_->onEnter();
     running_->onEnterTransitionDidFinish();
 }
 
 void Director::tick() {
-    if (!animating_) return;
-    if (next_) applyNextScene();
+    if (!animating_)
+        return;
+    if (next_)
+        applyNextScene();
     const float dt = animationInterval_;
     scheduler_->tick(dt);
-    if (running_) running_->stepPhysics(dt);
+    if (running_)
+        running_->stepPhysics(dt);
     ++totalTicks_;
     gameTime_ += dt;
 }
 
 void Director::drawScene() {
-    if (renderer_ && running_) renderer_->renderScene(*running_);
+    if (renderer_ && running_)
+        renderer_->renderScene(*running_);
 }
 
 }  // namespace engine

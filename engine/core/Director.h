@@ -29,8 +29,10 @@ enum class ResolutionPolicy {
 // The frame loop itself belongs to the platform (Application) or to a test harness; each
 // fixed tick calls tick(), and rendering calls drawScene().
 class Director {
-public:
+  public:
     static Director* getInstance();
+    // False while the director is being destroyed: engine objects that die then skip
+    // unregistering from its services.
     static bool hasInstance();
     // Tears everything down; the next getInstance() builds a fresh director.
     static void destroyInstance();
@@ -87,7 +89,7 @@ public:
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
 
-private:
+  private:
     Director();
     ~Director();
     void applyNextScene();
@@ -110,6 +112,7 @@ private:
     float animationInterval_ = 1.f / 60.f;
     bool animating_ = true;
     bool ending_ = false;
+    bool tearingDown_ = false;
     uint64_t totalTicks_ = 0;
     double gameTime_ = 0;
 };

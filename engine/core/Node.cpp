@@ -15,19 +15,27 @@ namespace engine {
 namespace {
 uint64_t g_nextArrival = 1;
 
-Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
-ActionManager& actionManager() { return *Director::getInstance()->getActionManager(); }
+Scheduler& scheduler() {
+    return *Director::getInstance()->getScheduler();
+}
+ActionManager& actionManager() {
+    return *Director::getInstance()->getActionManager();
+}
 }  // namespace
 
-RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
+RefPtr<Node> Node::create() {
+    return RefPtr<Node>(new Node());
+}
 
 Node::Node() = default;
 
 Node::~Node() {
     // Children outlive nothing of ours: detach them without calling into a dying parent.
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        c->parent_ = nullptr;
     children_.clear();
-    if (attachment_) attachment_->onDetach();
+    if (attachment_)
+        attachment_->onDetach();
     if (Director::hasInstance()) {
         Director* d = Director::getInstance();
         d->getScheduler()->unscheduleAllForTarget(this);
@@ -38,21 +46,26 @@ Node::~Node() {
 
 // ---- tree ------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int z) {
-    if (!child) return;
+    if (!child)
+        return;
     insertChild(child, z);
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    if (!child) return;
+    if (!child)
+        return;
     child->tag_ = tag;
     insertChild(child, z);
 }
 
 void Node::addChild(Node* child, int z, std::string_view name) {
-    if (!child) return;
+    if (!child)
+        return;
     child->name_ = name;
     insertChild(child, z);
 }
@@ -67,6 +80,8 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     children_.emplace_back(child);
     childrenSorted_ = false;
+    if (child->usesNormalizedPosition_)
+        child->applyNormalizedPosition();
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -74,26 +89,33 @@ void Node::insertChild(Node* child, int z) {
     onChildrenChanged();
 }
 
-void Node::detachChild(size_t index, bool cleanup) {
-    RefPtr<Node> child = children_[index];
-    if (running_) {
+void Node::detachChild(Node* raw, bool cleanup) {
+    RefPtr<Node> child(raw);
+    if (running_ && child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
+    // The exit callbacks may have changed the child list (or removed the child already).
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return;
     child->parent_ = nullptr;
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    RefPtr<Node> held = std::move(*it);
+    children_.erase(it);
     onChildrenChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
+    if (!child || child->parent_ != this)
+        return;
+    detachChild(child, cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeChildByName(std::string_view name, bool cleanup) {
     removeChild(getChildByName(name), cleanup);
@@ -103,50 +125,59 @@ void Node::removeAllChildren(bool cleanup) {
     auto children = std::move(children_);
     children_.clear();
     for (auto& c : children) {
-        if (running_) {
+        if (running_ && c->running_) {
             c->onExitTransitionDidStart();
             c->onExit();
         }
-        if (cleanup) c->cleanup();
+        if (cleanup)
+            c->cleanup();
         c->parent_ = nullptr;
     }
     onChildrenChanged();
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (const auto& c : children_) {
-        if (c->tag_ == tag) return c.get();
+        if (c->tag_ == tag)
+            return c.get();
     }
     return nullptr;
 }
 
 Node* Node::getChildByName(std::string_view name) const {
     for (const auto& c : children_) {
-        if (c->name_ == name) return c.get();
+        if (c->name_ == name)
+            return c.get();
     }
     return nullptr;
 }
 
 Scene* Node::getScene() const {
     const Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 void Node::setLocalZOrder(int z) {
-    if (z == localZOrder_) return;
+    if (z == localZOrder_)
+        return;
     localZOrder_ = z;
-    if (parent_) parent_->childrenSorted_ = false;
+    if (parent_)
+        parent_->childrenSorted_ = false;
 }
 
 void Node::sortAllChildren() {
-    if (childrenSorted_) return;
+    if (childrenSorted_)
+        return;
     std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
-        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        if (a->localZOrder_ != b->localZOrder_)
+            return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
     });
     childrenSorted_ = true;
@@ -155,11 +186,13 @@ void Node::sortAllChildren() {
 // ---- transform -------------------------------------------------------------------------------
 
 void Node::markTransformDirty() {
-    if (attachment_) attachment_->onNodeTransformChanged();
+    if (attachment_)
+        attachment_->onNodeTransformChanged();
 }
 
 void Node::setPosition(Vec2 position) {
     position_ = position;
+    usesNormalizedPosition_ = false;
     markTransformDirty();
 }
 
@@ -169,24 +202,51 @@ void Node::setPositionFromAttachment(Vec2 position, float rotationDegrees) {
 }
 
 void Node::setNormalizedPosition(Vec2 fraction) {
-    const Size s = parent_ ? parent_->contentSize_ : Director::getInstance()->getWinSize();
+    normalizedPosition_ = fraction;
+    usesNormalizedPosition_ = true;
+    applyNormalizedPosition();
+}
+
+void Node::applyNormalizedPosition() {
+    // Without a parent there is nothing to measure by yet; addChild applies it.
+    if (!parent_)
+        return;
+    const Size s = parent_->contentSize_;
+    const Vec2 fraction = normalizedPosition_;
     setPosition({fraction.x * s.width, fraction.y * s.height});
+    usesNormalizedPosition_ = true;
+    normalizedPosition_ = fraction;
 }
 
 Vec2 Node::getNormalizedPosition() const {
-    const Size s = parent_ ? parent_->contentSize_ : Director::getInstance()->getWinSize();
-    return {s.width != 0.f ? position_.x / s.width : 0.f, s.height != 0.f ? position_.y / s.height : 0.f};
+    if (usesNormalizedPosition_)
+        return normalizedPosition_;
+    const Size s = parent_ ? parent_->contentSize_ : Size{};
+    return {s.width != 0.f ? position_.x / s.width : 0.f,
+            s.height != 0.f ? position_.y / s.height : 0.f};
 }
 
-void Node::setAnchorPoint(Vec2 anchor) { anchorPoint_ = anchor; }
+void Node::setAnchorPoint(Vec2 anchor) {
+    anchorPoint_ = anchor;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+}
 
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
+void Node::setContentSize(const Size& size) {
+    if (size == contentSize_)
+        return;
+    contentSize_ = size;
+    for (auto& c : children_) {
+        if (c->usesNormalizedPosition_)
+            c->applyNormalizedPosition();
+    }
+}
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
@@ -201,60 +261,81 @@ void Node::setRotation(float degrees) {
 AffineTransform Node::getNodeToParentTransform() const {
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pos = position_;
-    if (ignoreAnchorForPosition_) pos += anchor;
+    if (ignoreAnchorForPosition_)
+        pos += anchor;
     return AffineTransform::translation(pos.x, pos.y) *
            AffineTransform::rotation(-degreesToRadians(rotation_)) *
-           AffineTransform::scaling(scaleX_, scaleY_) * AffineTransform::translation(-anchor.x, -anchor.y);
+           AffineTransform::scaling(scaleX_, scaleY_) *
+           AffineTransform::translation(-anchor.x, -anchor.y);
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 p) const { return getNodeToWorldTransform().apply(p); }
+Vec2 Node::convertToWorldSpace(Vec2 p) const {
+    return getNodeToWorldTransform().apply(p);
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 p) const { return getWorldToNodeTransform().apply(p); }
+Vec2 Node::convertToNodeSpace(Vec2 p) const {
+    return getWorldToNodeTransform().apply(p);
+}
 
-Vec2 Node::convertToWorldSpaceAR(Vec2 p) const { return convertToWorldSpace(p + getAnchorPointInPoints()); }
+Vec2 Node::convertToWorldSpaceAR(Vec2 p) const {
+    return convertToWorldSpace(p + getAnchorPointInPoints());
+}
 
-Vec2 Node::convertToNodeSpaceAR(Vec2 p) const { return convertToNodeSpace(p) - getAnchorPointInPoints(); }
+Vec2 Node::convertToNodeSpaceAR(Vec2 p) const {
+    return convertToNodeSpace(p) - getAnchorPointInPoints();
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
 }
 
+// The same products, rounded the same way, as visit() computes for drawing.
 uint8_t Node::getDisplayedOpacity() const {
-    unsigned value = opacity_;
-    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) value = value * p->opacity_ / 255;
-    return static_cast<uint8_t>(value);
+    const unsigned inherited =
+        parent_ && parent_->cascadeOpacity_ ? parent_->getDisplayedOpacity() : 255;
+    return static_cast<uint8_t>(unsigned(opacity_) * inherited / 255);
 }
 
 Color3B Node::getDisplayedColor() const {
-    unsigned r = color_.r, g = color_.g, b = color_.b;
-    for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
-        r = r * p->color_.r / 255;
-        g = g * p->color_.g / 255;
-        b = b * p->color_.b / 255;
-    }
-    return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+    const Color3B inherited =
+        parent_ && parent_->cascadeColor_ ? parent_->getDisplayedColor() : Color3B::WHITE;
+    return {static_cast<uint8_t>(unsigned(color_.r) * inherited.r / 255),
+            static_cast<uint8_t>(unsigned(color_.g) * inherited.g / 255),
+            static_cast<uint8_t>(unsigned(color_.b) * inherited.b / 255)};
 }
 
 // ---- actions ---------------------------------------------------------------------------------
 
 Action* Node::runAction(RefPtr<Action> action) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     Action* raw = action.get();
-    actionManager().addAction(std::move(action), this, !running_);
+    actionManager().addAction(std::move(action), this, !running_ || paused_);
     return raw;
 }
 
-void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { actionManager().removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, this); }
+void Node::stopAllActions() {
+    actionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    actionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actionManager().removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    actionManager().removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actionManager().getActionByTag(tag, this);
+}
 size_t Node::getNumberOfRunningActions() const {
     return actionManager().getNumberOfRunningActionsInTarget(this);
 }
@@ -266,7 +347,8 @@ size_t Node::getNumberOfRunningActionsByTag(int tag) const {
 
 void Node::scheduleUpdate() {
     hasUpdate_ = true;
-    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_);
+    scheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, !running_ || paused_);
 }
 
 void Node::unscheduleUpdate() {
@@ -286,26 +368,35 @@ void Node::schedule(ScheduleCallback callback, float interval, std::string_view 
 
 void Node::schedule(ScheduleCallback callback, float interval, unsigned int repeat, float delay,
                     std::string_view key) {
-    scheduler().schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, !running_ || paused_,
+                         key);
 }
 
 void Node::scheduleOnce(ScheduleCallback callback, float delay, std::string_view key) {
     schedule(std::move(callback), 0.f, 0, delay, key);
 }
 
-void Node::unschedule(std::string_view key) { scheduler().unschedule(key, this); }
+void Node::unschedule(std::string_view key) {
+    scheduler().unschedule(key, this);
+}
 
-bool Node::isScheduled(std::string_view key) const { return scheduler().isScheduled(key, this); }
+bool Node::isScheduled(std::string_view key) const {
+    return scheduler().isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
+    paused_ = true;
     scheduler().pauseTarget(this);
     actionManager().pauseTarget(this);
     Director::getInstance()->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    paused_ = false;
     scheduler().resumeTarget(this);
     actionManager().resumeTarget(this);
     Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this);
@@ -316,34 +407,40 @@ void Node::resume() {
 void Node::onEnter() {
     running_ = true;
     resume();
-    if (attachment_) attachment_->onNodeEnter();
+    if (attachment_)
+        attachment_->onNodeEnter();
     // Copy: a child's onEnter may change the list.
     auto children = children_;
     for (auto& c : children) {
-        if (c->parent_ == this) c->onEnter();
+        if (c->parent_ == this)
+            c->onEnter();
     }
 }
 
 void Node::onEnterTransitionDidFinish() {
     auto children = children_;
     for (auto& c : children) {
-        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+        if (c->parent_ == this)
+            c->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
     auto children = children_;
     for (auto& c : children) {
-        if (c->parent_ == this) c->onExitTransitionDidStart();
+        if (c->parent_ == this)
+            c->onExitTransitionDidStart();
     }
 }
 
 void Node::onExit() {
     auto children = children_;
     for (auto& c : children) {
-        if (c->parent_ == this) c->onExit();
+        if (c->parent_ == this)
+            c->onExit();
     }
-    if (attachment_) attachment_->onNodeExit();
+    if (attachment_)
+        attachment_->onNodeExit();
     pause();
     running_ = false;
 }
@@ -352,22 +449,27 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     hasUpdate_ = false;
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     auto children = children_;
-    for (auto& c : children) c->cleanup();
+    for (auto& c : children)
+        c->cleanup();
 }
 
 // ---- attachments -----------------------------------------------------------------------------
 
 void Node::setAttachment(RefPtr<NodeAttachment> attachment) {
-    if (attachment_ == attachment) return;
+    if (attachment_ == attachment)
+        return;
     if (attachment_) {
-        if (running_) attachment_->onNodeExit();
+        if (running_)
+            attachment_->onNodeExit();
         attachment_->onDetach();
     }
     attachment_ = std::move(attachment);
     if (attachment_) {
         attachment_->onAttach(this);
-        if (running_) attachment_->onNodeEnter();
+        if (running_)
+            attachment_->onNodeEnter();
     }
 }
 
@@ -375,7 +477,8 @@ void Node::setAttachment(RefPtr<NodeAttachment> attachment) {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                  Color3B parentColor) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     const AffineTransform world = parentToWorld * getNodeToParentTransform();
     const uint8_t opacity = static_cast<uint8_t>(unsigned(opacity_) * parentOpacity / 255);
     const Color3B color{static_cast<uint8_t>(unsigned(color_.r) * parentColor.r / 255),
@@ -391,7 +494,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
         children[i]->visit(renderer, world, childOpacity, childColor);
     draw(renderer, world, opacity, color);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, world, childOpacity, childColor);
+    for (; i < children.size(); ++i)
+        children[i]->visit(renderer, world, childOpacity, childColor);
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/, uint8_t /*opacity*/,

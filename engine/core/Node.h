@@ -19,7 +19,7 @@ class Scene;
 // Something attached to a node that must follow the node's transform and lifetime in the
 // running scene; the physics body is one. Kept abstract so the core knows nothing of physics.
 class NodeAttachment : public Ref {
-public:
+  public:
     virtual void onAttach(class Node* node) = 0;
     virtual void onDetach() = 0;
     // The node's position or rotation was set from outside (not by the attachment itself).
@@ -31,7 +31,7 @@ public:
 // The scene-graph node: position, anchor, size, scale, rotation (degrees, clockwise), colour,
 // opacity, children, actions and scheduled callbacks. Coordinates are design units, y up.
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static RefPtr<Node> create();
@@ -84,9 +84,11 @@ public:
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
     void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
-    // Position as a fraction of the parent's content size (applied when set).
+    // Position as a fraction of the parent's content size. It holds until setPosition: the
+    // node follows when it is added to a parent or the parent's content size changes.
     void setNormalizedPosition(Vec2 fraction);
     Vec2 getNormalizedPosition() const;
+    bool isUsingNormalizedPosition() const { return usesNormalizedPosition_; }
 
     virtual void setAnchorPoint(Vec2 anchor);
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
@@ -130,7 +132,9 @@ public:
     // ---- spaces --------------------------------------------------------------------------
     // T(position [+ anchorInPoints if ignoring]) · R(-rotation) · S(sx, sy) · T(-anchorInPoints)
     AffineTransform getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    AffineTransform getParentToNodeTransform() const {
+        return getNodeToParentTransform().inverse();
+    }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
@@ -143,7 +147,9 @@ public:
 
     // ---- actions -------------------------------------------------------------------------
     // Starts the action on this node and returns it. An action started from an input event
-    // takes its first step in the same frame; one started from a frame callback, in the next.
+    // takes its first step in the same frame; one started from a frame callback (an action,
+    // update or timer), in the next. It runs only while the node is in the running scene.
+    // An action runs on one node at a time: run clones to run it on several.
     Action* runAction(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -174,9 +180,11 @@ public:
     bool isScheduled(std::string_view key) const;
     void unscheduleAllCallbacks();
 
-    // Pauses / resumes this node's actions and timers (not its children's).
+    // Pauses / resumes this node's actions, timers and event listeners (not its children's).
+    // Leaving the running scene pauses; joining it resumes.
     void pause();
     void resume();
+    bool isPaused() const { return paused_; }
 
     // ---- lifecycle -----------------------------------------------------------------------
     // onEnter is called when the node joins a running scene, onExit when it leaves; overrides
@@ -185,7 +193,8 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
-    // Stops every action and timer of this node and its children for good.
+    // Stops every action and timer of this node and its children for good, and removes their
+    // event listeners.
     virtual void cleanup();
     bool isRunning() const { return running_; }
 
@@ -203,8 +212,8 @@ public:
 
     // ---- drawing -------------------------------------------------------------------------
     // Visits the subtree: sorts children, computes transforms, calls draw in paint order.
-    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                       Color3B parentColor);
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld,
+                       uint8_t parentOpacity, Color3B parentColor);
     // Draws this node alone with its world transform; the base draws nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity,
                       Color3B color);
@@ -212,16 +221,17 @@ public:
     // Reorders children by z then arrival; also called before touch dispatch.
     void sortAllChildren();
 
-protected:
+  protected:
     Node();
     ~Node() override;
 
     virtual void onChildrenChanged() {}
 
-private:
+  private:
     void insertChild(Node* child, int z);
-    void detachChild(size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void markTransformDirty();
+    void applyNormalizedPosition();
 
     Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
@@ -248,7 +258,10 @@ private:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+    bool paused_ = false;
     bool hasUpdate_ = false;
+    bool usesNormalizedPosition_ = false;
+    Vec2 normalizedPosition_;
 
     RefPtr<NodeAttachment> attachment_;
     void* userData_ = nullptr;

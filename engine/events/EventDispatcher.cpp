@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 
@@ -20,81 +21,98 @@ RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() = default;
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node) {
-    if (!listener || !node || listener->registered_) return;
+void EventDispatcher::addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener,
+                                                             Node* node) {
+    if (!listener || !node)
+        return;
+    if (listener->registered_) {
+        ENGINE_LOGE("EventDispatcher: the listener is already added");
+        return;
+    }
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->registered_ = true;
-    listener->paused_ = !node->isRunning();
+    listener->paused_ = !node->isRunning() || node->isPaused();
     listeners_.push_back(std::move(listener));
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority) {
-    if (!listener || listener->registered_ || priority == 0) return;
+void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> listener,
+                                                        int priority) {
+    if (!listener)
+        return;
+    if (listener->registered_ || priority == 0) {
+        ENGINE_LOGE("EventDispatcher: the listener is already added, or its priority is 0");
+        return;
+    }
     listener->node_ = nullptr;
     listener->fixedPriority_ = priority;
     listener->registered_ = true;
+    listener->paused_ = false;
     listeners_.push_back(std::move(listener));
 }
 
+template <typename Pred>
+void EventDispatcher::removeWhere(Pred pred) {
+    std::vector<RefPtr<EventListener>> removed;
+    auto keep = listeners_.begin();
+    for (auto& l : listeners_) {
+        if (pred(*l)) {
+            l->registered_ = false;
+            l->node_ = nullptr;
+            if (l->getType() == EventListener::Type::TouchOneByOne)
+                static_cast<EventListenerTouchOneByOne&>(*l).claimed_.clear();
+            removed.push_back(std::move(l));
+        } else {
+            *keep++ = std::move(l);
+        }
+    }
+    listeners_.erase(keep, listeners_.end());
+    // `removed` goes here; a closure it held may destroy a node, which calls back in.
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(),
-                           [&](const auto& l) { return l.get() == listener; });
-    if (it == listeners_.end()) return;
-    (*it)->registered_ = false;
-    (*it)->node_ = nullptr;
-    listeners_.erase(it);
+    if (!listener)
+        return;
+    removeWhere([listener](const EventListener& l) { return &l == listener; });
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    std::erase_if(listeners_, [&](const auto& l) {
-        if (l->node_ != node) return false;
-        l->registered_ = false;
-        l->node_ = nullptr;
-        return true;
-    });
+    if (!node)
+        return;
+    removeWhere([node](const EventListener& l) { return l.node_ == node; });
 }
 
 void EventDispatcher::removeAllTouchListeners() {
-    std::erase_if(listeners_, [](const auto& l) {
-        if (l->getType() != EventListener::Type::TouchOneByOne) return false;
-        l->registered_ = false;
-        l->node_ = nullptr;
-        return true;
-    });
+    removeWhere(
+        [](const EventListener& l) { return l.getType() == EventListener::Type::TouchOneByOne; });
 }
 
 void EventDispatcher::removeAllKeyboardListeners() {
-    std::erase_if(listeners_, [](const auto& l) {
-        if (l->getType() != EventListener::Type::Keyboard) return false;
-        l->registered_ = false;
-        l->node_ = nullptr;
-        return true;
-    });
+    removeWhere(
+        [](const EventListener& l) { return l.getType() == EventListener::Type::Keyboard; });
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& l : listeners_) {
-        l->registered_ = false;
-        l->node_ = nullptr;
-    }
-    listeners_.clear();
+    removeWhere([](const EventListener&) { return true; });
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node) {
     for (auto& l : listeners_) {
-        if (l->node_ == node) l->paused_ = true;
+        if (l->node_ == node)
+            l->paused_ = true;
     }
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node) {
     for (auto& l : listeners_) {
-        if (l->node_ == node) l->paused_ = false;
+        if (l->node_ == node)
+            l->paused_ = false;
     }
 }
 
 bool EventDispatcher::hears(const EventListener& l) const {
-    if (!l.registered_ || !l.enabled_ || l.paused_) return false;
+    if (!l.registered_ || !l.enabled_ || l.paused_)
+        return false;
     if (l.node_) {
         // Only nodes of the scene on screen take part.
         Scene* running = Director::getInstance()->getRunningScene();
@@ -112,28 +130,35 @@ void collectPaintOrder(Node* node, std::unordered_map<const Node*, size_t>& orde
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         collectPaintOrder(children[i].get(), order, next);
     order[node] = next++;
-    for (; i < children.size(); ++i) collectPaintOrder(children[i].get(), order, next);
+    for (; i < children.size(); ++i)
+        collectPaintOrder(children[i].get(), order, next);
 }
 }  // namespace
 
-std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type) const {
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(
+    EventListener::Type type) const {
     std::vector<RefPtr<EventListener>> result;
     for (const auto& l : listeners_) {
-        if (l->getType() == type && hears(*l)) result.push_back(l);
+        if (l->getType() == type && hears(*l))
+            result.push_back(l);
     }
     std::unordered_map<const Node*, size_t> order;
     size_t next = 0;
-    if (Scene* running = Director::getInstance()->getRunningScene()) collectPaintOrder(running, order, next);
+    if (Scene* running = Director::getInstance()->getRunningScene())
+        collectPaintOrder(running, order, next);
     // Front to back: negative fixed priorities, scene-graph by reverse paint order (global z
     // first), positive fixed priorities.
     auto rank = [&](const EventListener& l) {
-        if (!l.getSceneGraphNode()) return l.getFixedPriority() < 0 ? 0 : 2;
+        if (!l.getSceneGraphNode())
+            return l.getFixedPriority() < 0 ? 0 : 2;
         return 1;
     };
     std::stable_sort(result.begin(), result.end(), [&](const auto& a, const auto& b) {
         const int ra = rank(*a), rb = rank(*b);
-        if (ra != rb) return ra < rb;
-        if (ra != 1) return a->getFixedPriority() < b->getFixedPriority();
+        if (ra != rb)
+            return ra < rb;
+        if (ra != 1)
+            return a->getFixedPriority() < b->getFixedPriority();
         const Node* na = a->getSceneGraphNode();
         const Node* nb = b->getSceneGraphNode();
         if (na->getGlobalZOrder() != nb->getGlobalZOrder())
@@ -144,32 +169,46 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
+    // A touch that never ended (a lost release) must not leave its owners thinking it goes on.
+    if (touches_.count(id))
+        finishTouch(id, touches_[id]->getLocation(), Phase::Cancelled);
     RefPtr<Touch> touch(new Touch(id, location));
     touches_[id] = touch;
     for (auto& base : orderedListeners(EventListener::Type::TouchOneByOne)) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
-        if (!hears(*l) || !l->onTouchBegan) continue;
+        if (!hears(*l) || !l->onTouchBegan)
+            continue;
         if (l->onTouchBegan(touch.get())) {
-            if (l->registered_) l->claimed_.push_back(id);
-            if (l->swallow_) break;
+            if (l->registered_)
+                l->claimed_.push_back(id);
+            if (l->swallow_)
+                break;
         }
-        if (!enabled_) break;
+        if (!enabled_)
+            break;
     }
 }
 
-void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) { finishTouch(id, location, Phase::Moved); }
-void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) { finishTouch(id, location, Phase::Ended); }
+void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
+    finishTouch(id, location, Phase::Moved);
+}
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) {
+    finishTouch(id, location, Phase::Ended);
+}
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 location) {
     finishTouch(id, location, Phase::Cancelled);
 }
 
 void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
     auto t = touches_.find(id);
-    if (t == touches_.end()) return;
+    if (t == touches_.end())
+        return;
     RefPtr<Touch> touch = t->second;
     touch->moveTo(location);
-    if (phase != Phase::Moved) touches_.erase(t);
+    if (phase != Phase::Moved)
+        touches_.erase(t);
     if (!enabled_) {
         if (phase != Phase::Moved) {
             for (auto& l : listeners_) {
@@ -182,36 +221,46 @@ void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
     for (auto& base : orderedListeners(EventListener::Type::TouchOneByOne)) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
         auto claimed = std::find(l->claimed_.begin(), l->claimed_.end(), id);
-        if (claimed == l->claimed_.end()) continue;
-        if (phase != Phase::Moved) l->claimed_.erase(claimed);
-        if (!hears(*l)) continue;
+        if (claimed == l->claimed_.end())
+            continue;
+        if (phase != Phase::Moved)
+            l->claimed_.erase(claimed);
+        if (!hears(*l))
+            continue;
         switch (phase) {
             case Phase::Moved:
-                if (l->onTouchMoved) l->onTouchMoved(touch.get());
+                if (l->onTouchMoved)
+                    l->onTouchMoved(touch.get());
                 break;
             case Phase::Ended:
-                if (l->onTouchEnded) l->onTouchEnded(touch.get());
+                if (l->onTouchEnded)
+                    l->onTouchEnded(touch.get());
                 break;
             case Phase::Cancelled:
-                if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
+                if (l->onTouchCancelled)
+                    l->onTouchCancelled(touch.get());
                 break;
         }
     }
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     for (auto& base : orderedListeners(EventListener::Type::Keyboard)) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
-        if (hears(*l) && l->onKeyPressed) l->onKeyPressed(key);
+        if (hears(*l) && l->onKeyPressed)
+            l->onKeyPressed(key);
     }
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     for (auto& base : orderedListeners(EventListener::Type::Keyboard)) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
-        if (hears(*l) && l->onKeyReleased) l->onKeyReleased(key);
+        if (hears(*l) && l->onKeyReleased)
+            l->onKeyReleased(key);
     }
 }
 

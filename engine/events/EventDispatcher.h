@@ -14,11 +14,19 @@ namespace engine {
 class Node;
 
 // Delivers touches and keys to listeners. Scene-graph listeners are ordered by their node's
-// paint order in the running scene: the node drawn last hears first. Fixed-priority listeners
-// hear before (priority < 0) or after (priority > 0) all scene-graph listeners. Listeners may
-// be added and removed, and nodes removed, from inside any callback.
+// paint order in the running scene: the node drawn last (highest global z, then last in the
+// tree walk) hears first. Fixed-priority listeners hear before (priority < 0) or after
+// (priority > 0) all scene-graph listeners, lower priorities first.
+//
+// A touch goes to `onTouchBegan` of each listener in that order; one that returns true owns
+// the touch and gets its moves and its end (or cancel); if it also swallows, the listeners
+// after it never see the touch.
+//
+// Listeners may be added and removed, disabled, and nodes removed, from inside any callback:
+// a listener added during a dispatch hears from the next event on; one removed or disabled
+// hears nothing more, not even later in the same dispatch.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
@@ -50,6 +58,8 @@ public:
     void dispatchKeyReleased(KeyCode key);
 
     size_t getListenerCount() const { return listeners_.size(); }
+    // Touches begun and not yet ended or cancelled.
+    size_t getActiveTouchCount() const { return touches_.size(); }
 
     // For events that other engine parts deliver (physics contacts): the listeners of `type`
     // that hear now, front to back. A callback may remove or disable listeners, so ask
@@ -59,11 +69,14 @@ public:
     }
     bool isListening(const EventListener& listener) const { return hears(listener); }
 
-private:
+  private:
     enum class Phase { Moved, Ended, Cancelled };
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     bool hears(const EventListener& l) const;
     void finishTouch(int id, Vec2 location, Phase phase);
+    // Unregisters the matching listeners; they are released only after the list is consistent.
+    template <typename Pred>
+    void removeWhere(Pred pred);
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;
