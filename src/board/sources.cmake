@@ -1,3 +1,7 @@
 list(APPEND GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BoardGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Bubble.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Level.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelReadFromJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MyBodyParser.cpp
 )
