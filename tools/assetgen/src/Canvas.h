@@ -50,3 +50,28 @@ private:
 };
 
 }  // namespace assetgen
+
+namespace assetgen {
+// Fills every pixel of c from fn(x, y) (x, y = pixel centre in the canvas's units), straight
+// alpha in, premultiplied ARGB out. Used for noise-based art (nebulae, planet surfaces).
+template <typename Fn>
+void shadePixels(const Canvas& c, Fn fn) {
+    cairo_surface_flush(c.surface());
+    unsigned char* data = cairo_image_surface_get_data(c.surface());
+    const int stride = cairo_image_surface_get_stride(c.surface());
+    for (int y = 0; y < c.pxHeight(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < c.pxWidth(); ++x) {
+            double rgba[4];
+            fn((x + 0.5) / c.scale(), (y + 0.5) / c.scale(), rgba);
+            auto q = [](double v) {
+                v = v < 0 ? 0 : (v > 1 ? 1 : v);
+                return static_cast<std::uint32_t>(v * 255.0 + 0.5);
+            };
+            const double a = rgba[3] < 0 ? 0 : (rgba[3] > 1 ? 1 : rgba[3]);
+            row[x] = (q(a) << 24) | (q(rgba[0] * a) << 16) | (q(rgba[1] * a) << 8) | q(rgba[2] * a);
+        }
+    }
+    cairo_surface_mark_dirty(c.surface());
+}
+}  // namespace assetgen
