@@ -9,7 +9,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 // Debug log on standard error (standard output stays clean for tools that print results).
 // Lines carry no behaviour. Debug lines are shown only when STARPOP_DEBUG_LOG is set.
 void log(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void logv(LogLevel level, const char* fmt, va_list args);
+void logv(LogLevel level, const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
 
 // Tests capture log lines to assert on them; pass nullptr to stop capturing.
 using LogSink = void (*)(LogLevel level, const char* line, void* user);
