@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
@@ -88,13 +89,13 @@ TEST_F(UserDefaultTest, ValuesReadBackByKindWithDefaults) {
         {"empty text is a value", "empty", -7, ""},
         {"missing key", "nothing", -7, "dflt"},
     };
-    for (UserDefault* store : {ud, reopen()}) {
+    for (const char* when : {"same run", "reopened"}) {
+        UserDefault* store = when == std::string_view("same run") ? ud : reopen();
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (store == ud ? " (same run)" : " (reopened)"));
+            SCOPED_TRACE(std::string(c.name) + " (" + when + ")");
             EXPECT_EQ(store->getIntegerForKey(c.key, -7), c.integer);
             EXPECT_EQ(store->getStringForKey(c.key, "dflt"), c.string);
         }
-        ud = nullptr;
     }
 }
 
