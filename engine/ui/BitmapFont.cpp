@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -48,9 +49,8 @@ void BitmapFont::loadPages() {
         const std::string name = FileUtils::isAbsolutePath(page) ? page : folder + page;
         RefPtr<Texture> texture;
         if (files->isFileExist(name)) {
-            // A file that is there but does not decode is logged by the texture itself.
-            texture = Texture::createWithFile(files->fullPathForFilename(name),
-                                              Texture::PixelFormat::RGBA8888);
+            // A file that is there but does not decode is logged by the cache.
+            texture = TextureCache::getInstance()->addImage(name);
         } else {
             ENGINE_LOGW("BitmapFont: page \"%s\" of \"%s\" not found; its glyphs stay blank",
                         name.c_str(), file_.c_str());

@@ -2,5 +2,21 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BitmapFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BitmapFontCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BitmapFontData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayerColor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoadingBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuItemImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageViewIndicator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransitionFade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransitionMoveInB.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransitionMoveInL.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransitionMoveInR.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransitionPageTurn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransitionScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Widget.cpp
 )
