@@ -1,4 +1,6 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GameAppTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameOptionsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostCallsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoundManagerTest.cpp
 )

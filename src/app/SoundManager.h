@@ -1,0 +1,33 @@
+#pragma once
+
+// The game's sounds: every effect named by a small id (1 to 16), the preload of all sound
+// files, and the one background music track. It holds the two settings that the main page's
+// sound button switches together; they start on at every run and are not stored.
+//
+// There is one instance for the whole program, MainPage::soundManager. Playback is the
+// engine's AudioEngine; a missing sound file is its concern, not the game's.
+class SoundManager {
+  public:
+    static constexpr int kFirstSoundId = 1;
+    static constexpr int kLastSoundId = 16;
+    static constexpr const char* kMusicFile = "GameSounds/bgmusic.ogg";
+
+    // Sound effects are played.
+    bool soundOn = true;
+    // The music setting: background music should play.
+    bool musicOn = true;
+
+    // Loads the music file and every effect, in id order after the music. Called once, by the
+    // loading screen. The name is historic.
+    static void PreloadAllSoundEffets();
+    // The file of a sound id, or null for ids outside 1-16.
+    static const char* fileForSound(int id);
+
+    // Plays the id's effect once (no loop, pitch 1, pan 0, gain 1) when sound is on; ids
+    // outside 1-16 play nothing.
+    void PlaySound(int id);
+    // On: the music track from its start, looping. Off: stops it. Reads no setting.
+    void playBgmusic(bool on);
+    // The music setting, not whether the track is audible.
+    bool isBgMusicPlaying() const;
+};

@@ -1,0 +1,3 @@
+#include "menus/MainPage.h"
+
+SoundManager MainPage::soundManager;
