@@ -41,12 +41,110 @@ bool finite(Vec2 v) {
 // SDL refuses texture coordinates outside 0..1 and far-away vertices only cost fill time.
 constexpr float kMaxPixelCoordinate = 1.0e6f;
 
+bool isSoftware(SDL_Renderer* sdl) {
+    SDL_RendererInfo info;
+    return sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// An axis-aligned textured quad of one colour, as a copy of a texture rectangle, turned a
+// quarter when the texture runs across the screen rectangle (a rotated sheet frame shown
+// upright, or a sprite turned 90°), and flipped as its corners say.
+struct QuadCopy {
+    SDL_Rect src;
+    SDL_FRect dst;
+    double angle;
+    SDL_RendererFlip flip;
+    SDL_Color color;
+};
+
+bool near(float a, float b) {
+    return std::fabs(a - b) < 1e-3f;
+}
+
+bool copyableQuad(const Vertex (&v)[4], const Texture& texture, QuadCopy& out) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    float u0 = v[0].texCoord.x, u1 = u0, v0 = v[0].texCoord.y, v1 = v0;
+    for (const Vertex& p : v) {
+        if (!(p.color == v[0].color))
+            return false;
+        x0 = std::min(x0, p.position.x);
+        x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y);
+        y1 = std::max(y1, p.position.y);
+        u0 = std::min(u0, p.texCoord.x);
+        u1 = std::max(u1, p.texCoord.x);
+        v0 = std::min(v0, p.texCoord.y);
+        v1 = std::max(v1, p.texCoord.y);
+    }
+    if (near(x0, x1) || near(y0, y1) || u0 == u1 || v0 == v1)
+        return false;
+    int corners = 0;
+    int straight = 0, turned = 0;  // bit i: that corner fits the straight / turned mapping
+    int flipU = -1, flipV = -1, turnU = -1, turnV = -1;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& p = v[i];
+        const bool onX = near(p.position.x, x0) || near(p.position.x, x1);
+        const bool onY = near(p.position.y, y0) || near(p.position.y, y1);
+        const bool onU = p.texCoord.x == u0 || p.texCoord.x == u1;
+        const bool onV = p.texCoord.y == v0 || p.texCoord.y == v1;
+        if (!onX || !onY || !onU || !onV)
+            return false;
+        const int sx = near(p.position.x, x1), sy = near(p.position.y, y1);
+        const int su = p.texCoord.x == u1, sv = p.texCoord.y == v1;
+        corners |= 1 << (sx + 2 * sy);
+        if (i == 0) {
+            flipU = su ^ sx;
+            flipV = sv ^ sy;
+            turnU = su ^ sy;
+            turnV = sv ^ sx;
+        }
+        if ((su ^ sx) == flipU && (sv ^ sy) == flipV)
+            straight |= 1 << i;
+        if ((su ^ sy) == turnU && (sv ^ sx) == turnV)
+            turned |= 1 << i;
+    }
+    if (corners != 0xf || (straight != 0xf && turned != 0xf))
+        return false;
+    const float tw = static_cast<float>(texture.getPixelsWide());
+    const float th = static_cast<float>(texture.getPixelsHigh());
+    out.src = {static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+               static_cast<int>(std::lround((u1 - u0) * tw)),
+               static_cast<int>(std::lround((v1 - v0) * th))};
+    if (out.src.w <= 0 || out.src.h <= 0)
+        return false;
+    // The software backend cuts copy rectangles to whole pixels by truncation, which moves a
+    // rectangle at 27.99999 a pixel up; round instead.
+    x0 = std::round(x0);
+    x1 = std::round(x1);
+    y0 = std::round(y0);
+    y1 = std::round(y1);
+    if (x0 == x1 || y0 == y1)
+        return false;
+    const float w = x1 - x0, h = y1 - y0;
+    out.color = {v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
+    if (straight == 0xf) {
+        out.dst = {x0, y0, w, h};
+        out.angle = 0;
+        out.flip = static_cast<SDL_RendererFlip>((flipU ? SDL_FLIP_HORIZONTAL : 0) |
+                                                 (flipV ? SDL_FLIP_VERTICAL : 0));
+        return true;
+    }
+    // SDL flips the source, fits it to dst, then turns dst clockwise about its centre; so dst
+    // is the screen rectangle with its sides swapped.
+    out.dst = {(x0 + x1) / 2 - h / 2, (y0 + y1) / 2 - w / 2, h, w};
+    out.angle = turnU == 1 && turnV == 0 ? 270.0 : 90.0;
+    out.flip = turnU == 0 && turnV == 0   ? SDL_FLIP_VERTICAL
+               : turnU == 1 && turnV == 1 ? SDL_FLIP_HORIZONTAL
+                                          : SDL_FLIP_NONE;
+    return true;
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {}
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), software_(isSoftware(sdl)) {}
 
 Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface)
-    : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true) {}
+    : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true), software_(isSoftware(sdl)) {}
 
 std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
@@ -253,26 +351,8 @@ void Renderer::applyClip(const ViewMapping& m) {
 
 void Renderer::drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m, size_t begin,
                          size_t end) {
-    batchVertices_.clear();
-    batchIndices_.clear();
-    for (size_t k = begin; k < end; ++k) {
-        const Command& c = sorted_[k];
-        const int base = static_cast<int>(batchVertices_.size());
-        for (size_t i = 0; i < c.vertexCount; ++i) {
-            Vertex v = vertices_[c.firstVertex + i];
-            v.position = {std::clamp(m.origin.x + v.position.x * m.scale, -kMaxPixelCoordinate,
-                                     kMaxPixelCoordinate),
-                          std::clamp(m.origin.y - v.position.y * m.scale, -kMaxPixelCoordinate,
-                                     kMaxPixelCoordinate)};
-            v.texCoord = {std::clamp(v.texCoord.x, 0.f, 1.f), std::clamp(v.texCoord.y, 0.f, 1.f)};
-            batchVertices_.push_back(v);
-        }
-        for (size_t i = 0; i < c.indexCount; ++i)
-            batchIndices_.push_back(base + indices_[c.firstIndex + i]);
-    }
-    if (batchIndices_.empty() || !sdl_)
+    if (!sdl_)
         return;
-
     SDL_Texture* device = nullptr;
     if (texture) {
         device = texture->deviceTextureFor(*this);
@@ -282,14 +362,62 @@ void Renderer::drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
     }
+    batchVertices_.clear();
+    batchIndices_.clear();
+    for (size_t k = begin; k < end; ++k) {
+        const Command& c = sorted_[k];
+        const size_t first = batchVertices_.size();
+        for (size_t i = 0; i < c.vertexCount; ++i) {
+            Vertex v = vertices_[c.firstVertex + i];
+            v.position = {std::clamp(m.origin.x + v.position.x * m.scale, -kMaxPixelCoordinate,
+                                     kMaxPixelCoordinate),
+                          std::clamp(m.origin.y - v.position.y * m.scale, -kMaxPixelCoordinate,
+                                     kMaxPixelCoordinate)};
+            v.texCoord = {std::clamp(v.texCoord.x, 0.f, 1.f), std::clamp(v.texCoord.y, 0.f, 1.f)};
+            batchVertices_.push_back(v);
+        }
+        // SDL's software backend turns axis-aligned quads into copies only when their
+        // corners are exact, and then loses a quarter turn of the texture; its triangles
+        // sample a texel off. Upright and turned quads go over as exact copies instead.
+        QuadCopy copy;
+        if (software_ && device && c.vertexCount == 4 &&
+            copyableQuad(*reinterpret_cast<const Vertex(*)[4]>(&batchVertices_[first]), *texture,
+                         copy)) {
+            batchVertices_.resize(first);
+            submitBatch(device);
+            SDL_SetTextureColorMod(device, copy.color.r, copy.color.g, copy.color.b);
+            SDL_SetTextureAlphaMod(device, copy.color.a);
+            if (SDL_RenderCopyExF(sdl_, device, &copy.src, &copy.dst, copy.angle, nullptr,
+                                  copy.flip) != 0) {
+                ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
+            }
+            SDL_SetTextureColorMod(device, 255, 255, 255);
+            SDL_SetTextureAlphaMod(device, 255);
+            triangles_ += 2;
+            continue;
+        }
+        const int base = static_cast<int>(first);
+        for (size_t i = 0; i < c.indexCount; ++i)
+            batchIndices_.push_back(base + indices_[c.firstIndex + i]);
+    }
+    submitBatch(device);
+    ++drawCalls_;
+}
+
+void Renderer::submitBatch(SDL_Texture* device) {
+    if (batchIndices_.empty()) {
+        batchVertices_.clear();
+        return;
+    }
     const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(batchVertices_.data());
     if (SDL_RenderGeometry(sdl_, device, sdlVertices, static_cast<int>(batchVertices_.size()),
                            batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0) {
         ENGINE_LOGW("Renderer: geometry refused: %s", SDL_GetError());
-        return;
+    } else {
+        triangles_ += batchIndices_.size() / 3;
     }
-    ++drawCalls_;
-    triangles_ += batchIndices_.size() / 3;
+    batchVertices_.clear();
+    batchIndices_.clear();
 }
 
 void Renderer::flush() {

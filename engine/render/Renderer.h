@@ -11,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -74,7 +75,8 @@ class Renderer {
     void pushClipRect(const Rect& worldRect, float globalZ);
     void popClipRect(float globalZ);
 
-    // Draw calls of the last flushed frame, after batching.
+    // Draw calls of the last flushed frame: one per batch (consecutive triangles of one
+    // texture and blend mode, in global-z order), however the backend carries it out.
     size_t getDrawCallCount() const { return lastDrawCalls_; }
     size_t getTriangleCount() const { return lastTriangles_; }
 
@@ -114,10 +116,12 @@ class Renderer {
     void applyClip(const ViewMapping& m);
     void drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m, size_t begin,
                    size_t end);
+    void submitBatch(SDL_Texture* device);
 
     SDL_Renderer* sdl_;
     SDL_Surface* ownedSurface_ = nullptr;
     bool ownsRenderer_ = false;
+    bool software_ = false;
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;

@@ -1,5 +1,7 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteSheet.h"
@@ -42,6 +44,21 @@ std::string SpriteFrameCache::sheetKey(std::string_view plist) const {
     return fu->isFileExist(plist) ? fu->fullPathForFilename(plist) : std::string(plist);
 }
 
+bool SpriteFrameCache::sheetIntact(const std::string& key) {
+    auto it = sheets_.find(key);
+    if (it == sheets_.end())
+        return false;
+    for (const auto& [name, frame] : it->second) {
+        auto f = frames_.find(name);
+        if (f == frames_.end() || f->second.get() != frame) {
+            // Some of its frames were removed or replaced since: it loads again.
+            sheets_.erase(it);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(std::string_view plist) const {
     return sheets_.count(sheetKey(plist)) != 0;
 }
@@ -52,7 +69,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist,
     const std::string fullPath = fu->fullPathForFilename(plist);  // logs when missing
     if (fullPath.empty())
         return false;
-    if (sheets_.count(fullPath))
+    if (sheetIntact(fullPath))
         return true;
     const std::string text = fu->getStringFromFile(fullPath);
     if (text.empty())
@@ -95,7 +112,7 @@ bool SpriteFrameCache::addSpriteFramesWithData(std::string_view plistText, RefPt
                     key.c_str());
         return false;
     }
-    if (sheets_.count(key))
+    if (sheetIntact(key))
         return true;
     SpriteSheet sheet;
     std::string error;
@@ -176,13 +193,17 @@ void SpriteFrameCache::removeSpriteFramesFromFile(std::string_view plist) {
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    // A frame under several names (aliases) is held once per name.
+    // A frame under several names (aliases) is held once per name; decide before erasing,
+    // since every erase lowers the count the next name sees.
     std::unordered_map<const SpriteFrame*, int> held;
     for (const auto& kv : frames_)
         ++held[kv.second.get()];
-    std::erase_if(frames_, [&](const auto& kv) {
-        return kv.second->getReferenceCount() == held[kv.second.get()];
-    });
+    std::unordered_set<const SpriteFrame*> unused;
+    for (const auto& [frame, names] : held) {
+        if (frame->getReferenceCount() == names)
+            unused.insert(frame);
+    }
+    std::erase_if(frames_, [&](const auto& kv) { return unused.count(kv.second.get()) != 0; });
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

@@ -25,7 +25,8 @@ class SpriteFrameCache {
     // Loads every frame of a sheet. The texture is `textureFile` when given, else the one the
     // sheet's metadata names (relative to the plist's folder), else the plist's name with
     // ".png". A missing or damaged sheet, or a frame that does not fit its texture, logs one
-    // line and adds nothing. Loading a sheet already loaded does nothing. True on success.
+    // line and adds nothing. Loading a sheet whose frames are all still here does nothing;
+    // one that lost frames since loads again. True on success.
     bool addSpriteFramesWithFile(std::string_view plist, std::string_view textureFile = {});
     // The same from plist text already in memory; `sourceName` is used in log lines and to
     // recognise the sheet again.
@@ -50,6 +51,8 @@ class SpriteFrameCache {
   private:
     SpriteFrameCache() = default;
     std::string sheetKey(std::string_view plist) const;
+    // Loaded and every frame it added still in place; forgets it otherwise.
+    bool sheetIntact(const std::string& key);
     bool addParsedSheet(const SpriteSheet& sheet, RefPtr<Texture> texture, const std::string& key);
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;

@@ -15,7 +15,7 @@ namespace render_test {
 
 // A fresh director with a design size and a headless software target of `frame` pixels.
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void setUpView(engine::Size design, engine::Size frame) {
         engine::Director::destroyInstance();
         auto* d = engine::Director::getInstance();
