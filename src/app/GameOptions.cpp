@@ -4,8 +4,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/FileUtils.h"
@@ -51,7 +53,7 @@ Starpop, a bubble shooter.
   --data DIR         where settings and progress are kept (default: $STARPOP_DATA_DIR,
                      else the per-user data folder)
   --level N          open level N (1-360) directly
-  --headless         no window: run a fixed number of frames on virtual time and exit
+  --headless         no window, no sound: run a fixed number of frames on virtual time, exit
   --frames N         number of 1/60 s frames to run (headless default 60; windowed: quit
                      after N frames)
   --screenshot FILE  write the last frame as PNG (needs --headless or --frames)
@@ -192,6 +194,13 @@ void GameOptions::apply() const {
     files->setApplicationName("Starpop", "Starpop");
     if (!dataDir.empty())
         files->setWritablePath(dataDir);
+
+    // Headless runs race through frames faster than real time: sound would make no sense, and
+    // no sound device should be touched. The sounds asked for are still recorded.
+    if (headless)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (mute || headless)
+        engine::AudioEngine::getInstance()->setMuted(true);
 
     uint64_t s = 0;
     if (seed) {

@@ -27,7 +27,8 @@ class GameOptions {
     static std::string usage(std::string_view program);
 
     // Points the engine at the asset and data folders, seeds the random generator, mutes the
-    // sound; call once before the game starts. Remembers these options as current().
+    // sound (with --mute, and always headless); call once before the game starts. Remembers
+    // these options as current().
     void apply() const;
     // The options the game was started with (defaults before apply()).
     static const GameOptions& current();

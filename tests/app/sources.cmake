@@ -1,6 +1,28 @@
 list(APPEND STARPOP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/DemoSceneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameAppTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameOptionsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostCallsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundManagerTest.cpp
 )
+
+# The game binary itself, run headless as a tester would.
+add_test(NAME StarpopHeadlessRun
+         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop>
+                 -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/headless-run
+                 -P ${CMAKE_CURRENT_LIST_DIR}/HeadlessRun.cmake)
+set_tests_properties(StarpopHeadlessRun PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+  TIMEOUT 300)
+
+# The same in a real window, on a virtual X display, where one is available.
+find_program(STARPOP_XVFB_RUN xvfb-run)
+if(STARPOP_XVFB_RUN)
+  add_test(NAME StarpopWindowedRun
+           COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${STARPOP_XVFB_RUN} -DSTARPOP=$<TARGET_FILE:starpop>
+                   -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/windowed-run
+                   -P ${CMAKE_CURRENT_LIST_DIR}/WindowedRun.cmake)
+  set_tests_properties(StarpopWindowedRun PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy"
+    TIMEOUT 120)
+endif()
