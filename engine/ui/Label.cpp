@@ -129,6 +129,18 @@ RefPtr<Label> Label::createWithBMFont(const std::string& fntFile, std::string_vi
     return label;
 }
 
+RefPtr<Label> Label::createWithFont(RefPtr<BitmapFont> font, std::string_view text,
+                                    TextHAlignment alignment, float maxLineWidth) {
+    RefPtr<Label> label(new Label());
+    label->alignment_ = alignment;
+    label->maxLineWidth_ = maxLineWidth;
+    label->text_ = std::string(text);
+    label->fontFile_ = font ? font->getFile() : std::string();
+    label->font_ = std::move(font);
+    label->updateLayout();
+    return label;
+}
+
 bool Label::setBMFontFilePath(const std::string& fntFile) {
     fontFile_ = fntFile;
     font_ = BitmapFontCache::getInstance()->getFont(fntFile);

@@ -38,6 +38,11 @@ class Label : public Node {
     void setString(std::string_view text);
     const std::string& getString() const { return text_; }
 
+    // A font already loaded (null gives an empty label, as a missing file does).
+    static RefPtr<Label> createWithFont(RefPtr<BitmapFont> font, std::string_view text,
+                                        TextHAlignment alignment = TextHAlignment::Left,
+                                        float maxLineWidth = 0.f);
+
     // False (and the label keeps no font) when the font is missing or damaged.
     bool setBMFontFilePath(const std::string& fntFile);
     const std::string& getBMFontFilePath() const { return fontFile_; }

@@ -57,8 +57,6 @@ class TransitionScene : public Scene {
     float duration_ = 0.f;
     double elapsed_ = 0;
     bool finished_ = false;
-    bool inputWasEnabled_ = true;
-    bool inputOff_ = false;
 };
 
 }  // namespace engine
