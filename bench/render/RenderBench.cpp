@@ -1,13 +1,14 @@
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 
 using namespace engine;
@@ -18,7 +19,7 @@ namespace {
 RefPtr<Texture> sheetTexture() {
     constexpr int W = 1024, H = 1024;
     std::vector<Color4B> px(static_cast<size_t>(W * H));
-    for (int y = 0; y < H; ++y)
+    for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const int cx = x % 128 - 64, cy = y % 128 - 64;
             const bool inside = cx * cx + cy * cy < 57 * 57;
@@ -26,21 +27,17 @@ RefPtr<Texture> sheetTexture() {
                 inside ? Color4B{static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 4), 180, 255}
                        : Color4B{0, 0, 0, 0};
         }
+    }
     return Texture::createWithPixels(W, H, px.data(), Texture::PixelFormat::RGBA8888);
 }
 
-// One rendered frame of 300 rotated sprites from one sheet on the headless software
-// renderer at phone resolution. Counters: draw calls and triangles after batching.
-void BM_Render300RotatedSprites(benchmark::State& state) {
+// 300 sprites, each at its own turn, over the 64 frames of one sheet, on a 1080 x 1920 view
+// of the 768 x 1165 design area.
+RefPtr<Scene> busyScene() {
     Director::destroyInstance();
     Director* d = Director::getInstance();
     d->setFrameSize({1080, 1920});
     d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
-    auto renderer = Renderer::createHeadless(1080, 1920);
-    if (!renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
     RefPtr<Texture> texture = sheetTexture();
     RefPtr<Scene> scene = Scene::create();
     std::vector<RefPtr<SpriteFrame>> frames;
@@ -53,48 +50,87 @@ void BM_Render300RotatedSprites(benchmark::State& state) {
         RefPtr<Sprite> s =
             Sprite::createWithSpriteFrame(frames[static_cast<size_t>(i) % frames.size()]);
         s->setPosition(60.f + float(i % 12) * 57.f, 80.f + float(i / 12) * 42.f);
-        s->setRotation(float(i * 37 % 360));
+        s->setRotation(float(i * 37 % 360 + 5));
         scene->addChild(s);
     }
-    for (auto _ : state) {
-        renderer->renderScene(*scene);
-    }
-    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawCallCount());
-    state.counters["triangles"] = static_cast<double>(renderer->getTriangleCount());
-    scene.reset();
-    Director::destroyInstance();
+    return scene;
 }
-BENCHMARK(BM_Render300RotatedSprites)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("p99", [](const std::vector<double>& v) {
-        std::vector<double> s(v);
-        std::sort(s.begin(), s.end());
-        return s[static_cast<size_t>(0.99 * static_cast<double>(s.size() - 1))];
-    });
 
-// The same frame's scene walk and batching alone, with no pixels filled: what the engine
-// costs on top of the rasteriser.
-void BM_Batch300RotatedSpritesNoFill(benchmark::State& state) {
-    Director::destroyInstance();
-    Director* d = Director::getInstance();
-    d->setFrameSize({1080, 1920});
-    d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
-    Renderer renderer(nullptr);
-    RefPtr<Texture> texture = sheetTexture();
-    RefPtr<Scene> scene = Scene::create();
-    RefPtr<SpriteFrame> frame =
-        SpriteFrame::create(texture, {7, 7, 114, 114}, false, {}, {114, 114});
-    for (int i = 0; i < 300; ++i) {
-        RefPtr<Sprite> s = Sprite::createWithSpriteFrame(frame);
-        s->setPosition(60.f + float(i % 12) * 57.f, 80.f + float(i / 12) * 42.f);
-        s->setRotation(float(i * 37 % 360));
-        scene->addChild(s);
+// One rendered frame on the headless software renderer. Counters: draw calls and triangles
+// after batching.
+void BM_Render300RotatedSprites(benchmark::State& state) {
+    RefPtr<Scene> scene = busyScene();
+    auto renderer = Renderer::createHeadless(1080, 1920);
+    if (!renderer) {
+        state.SkipWithError("no software renderer");
+        return;
     }
     for (auto _ : state)
-        renderer.renderScene(*scene);
+        renderer->renderScene(*scene);
+    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawCallCount());
+    state.counters["triangles"] = static_cast<double>(renderer->getTriangleCount());
+    renderer.reset();
     scene.reset();
     Director::destroyInstance();
 }
-BENCHMARK(BM_Batch300RotatedSpritesNoFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Render300RotatedSprites)->Unit(benchmark::kMillisecond);
+
+// The same frame with almost no pixels to fill (a 1 x 1 target clips everything): the cost
+// of the scene walk, sorting, batching and handing geometry to SDL.
+void BM_Render300RotatedSpritesNoFill(benchmark::State& state) {
+    setLogSink([](LogLevel, const char*, void*) {}, nullptr);  // the size mismatch is meant
+    RefPtr<Scene> scene = busyScene();
+    auto renderer = Renderer::createHeadless(1, 1);
+    for (auto _ : state)
+        renderer->renderScene(*scene);
+    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawCallCount());
+    renderer.reset();
+    scene.reset();
+    Director::destroyInstance();
+    setLogSink(nullptr, nullptr);
+}
+BENCHMARK(BM_Render300RotatedSpritesNoFill)->Unit(benchmark::kMicrosecond);
+
+// The same frame through a window's accelerated renderer; run under a virtual display
+// (xvfb-run). Reading back one pixel waits for the frame to be finished.
+void BM_Render300RotatedSpritesWindow(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video; run under xvfb-run");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!sdl) {
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.SkipWithError("no accelerated renderer");
+        return;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    state.SetLabel(info.name);
+    {
+        RefPtr<Scene> scene = busyScene();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        Director::getInstance()->setFrameSize({float(w), float(h)});
+        Renderer renderer(sdl);
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        for (auto _ : state) {
+            renderer.drawFrame(*scene);
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+            renderer.present();
+        }
+        state.counters["draw_calls"] = static_cast<double>(renderer.getDrawCallCount());
+        scene.reset();
+        Director::destroyInstance();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_Render300RotatedSpritesWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
