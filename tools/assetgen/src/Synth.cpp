@@ -27,7 +27,7 @@ Signal tone(const Tone& t, int rate) {
     const double ratio = t.f1 / t.f0;
     for (std::size_t i = 0; i < n; ++i) {
         const double time = static_cast<double>(i) / rate;
-        double f = t.f0 * std::pow(ratio, std::min(1.0, time / glideT));
+        double f = ratio == 1.0 ? t.f0 : t.f0 * std::pow(ratio, std::min(1.0, time / glideT));
         if (t.vibratoHz > 0) {
             f *= std::pow(2.0, t.vibratoCents / 1200.0 * std::sin(kTwoPi * t.vibratoHz * time));
         }

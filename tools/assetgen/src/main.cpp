@@ -2,6 +2,7 @@
 //
 //   assetgen --out DIR [--preview DIR] [--jobs N] [--only GROUP]
 //   assetgen --list            prints every file the tool writes (the manifest), one per line
+//   assetgen --list-cmake      prints the manifest as tools/assetgen/AssetOutputs.cmake
 //
 // Output is byte-for-byte the same on every run: fixed seeds, no time stamps, fixed Ogg serial
 // numbers, and groups that never share state (threads only change the order of the progress
@@ -43,7 +44,7 @@ namespace {
 void usage() {
     std::puts(
         "usage: assetgen --out DIR [--preview DIR] [--jobs N] [--only GROUP]\n"
-        "       assetgen --list\n"
+        "       assetgen --list | --list-cmake\n"
         "Writes every Starpop asset into DIR; --preview also writes contact sheets.");
 }
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     std::string previewDir;
     std::string only;
     bool list = false;
+    bool listCmake = false;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
             only = value("--only");
         } else if (a == "--list") {
             list = true;
+        } else if (a == "--list-cmake") {
+            list = true;
+            listCmake = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -158,8 +163,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (list) {
+        if (listCmake) {
+            std::puts("# Every file assetgen writes, relative to the asset folder: the declared outputs of");
+            std::puts("# the `assets` rule. Regenerate with `assetgen --list-cmake > AssetOutputs.cmake`;");
+            std::puts("# tests/assets checks that it matches the tool.");
+            std::puts("set(STARPOP_ASSETGEN_OUTPUTS");
+        }
         for (const std::string& p : out.paths()) {
-            std::puts(p.c_str());
+            std::printf(listCmake ? "  %s\n" : "%s\n", p.c_str());
+        }
+        if (listCmake) {
+            std::puts(")");
         }
         return 0;
     }
