@@ -113,13 +113,15 @@ bool Application::startUp(const RunOptions& options) {
         Clock::instance().useVirtualTime(0.0);
         setView(View::createHeadless(options_.headlessFrameSize));
     } else {
+        // Fingers arrive as touches of their own, not also as a mouse; the back key reaches
+        // the game instead of closing the activity.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             ENGINE_LOGE("Application: no video: %s", SDL_GetError());
             return false;
         }
         sdlVideoStarted_ = true;
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         setView(View::createWindow(options_.title, options_.window));
     }
     if (!view_) {

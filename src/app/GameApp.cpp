@@ -2,6 +2,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/DemoScene.h"
+#include "app/GameOptions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -59,6 +60,12 @@ bool GameApp::applicationDidFinishLaunching() {
                                       ResolutionPolicy::NoBorder);
 
     // 8. The first screen.
+    if (const int level = GameOptions::current().level; level > 0) {
+        ENGINE_LOGW(
+            "GameApp: --level %d asked for, but there is no level screen yet; starting "
+            "on the first screen",
+            level);
+    }
     director->runWithScene(DemoScene::createScene());
     return true;
 }
