@@ -75,7 +75,8 @@ class PhysicsWorld {
     void removeAllBodies();
 
     // Outlines of every shape in the world (static green, dynamic red). On desktop F3 switches
-    // it; a new world starts with the last choice made.
+    // it, through a keyboard listener the world puts on its scene; a new world starts with the
+    // last choice made.
     void setDebugDrawEnabled(bool enabled);
     bool isDebugDrawEnabled() const { return debugDraw_; }
     // Called by the scene while it draws; `sceneToWorld` is the scene's transform.

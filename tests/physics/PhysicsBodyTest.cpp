@@ -147,6 +147,38 @@ TEST_F(PhysicsBody_, BodiesJoinAndLeaveWithTheirNodes) {
     EXPECT_EQ(body->getWorld(), nullptr) << "the old scene's nodes left its world";
 }
 
+TEST_F(PhysicsBody_, KindChangesTakeEffectInTheWorldAndFromInsideCallbacks) {
+    world()->setGravity({0, -700});
+    auto body = PhysicsBody::createCircle(10.f);
+    body->setContactTestBitmask(0x1);
+    auto node = addBodyNode(body, {100, 500});
+    body->setDynamic(false);
+    frames(5);
+    EXPECT_EQ(node->getPosition(), (Vec2{100, 500})) << "static now";
+    body->setDynamic(true);
+    frames(5);
+    EXPECT_LT(node->getPositionY(), 500.f) << "dynamic again, it falls";
+
+    // A floor that, on first touch, stops the disc, disables itself and drops a new body.
+    auto floorBody = PhysicsBody::createBox({400, 20});
+    floorBody->setDynamic(false);
+    auto floor = addBodyNode(floorBody, {100, node->getPositionY() - 40});
+    RefPtr<Node> dropped;
+    listener_->onContactBegin = [&](PhysicsContact&) {
+        body->setDynamic(false);
+        floorBody->setEnabled(false);
+        dropped = addBodyNode(PhysicsBody::createCircle(5.f), {300, 800});
+        return true;
+    };
+    frames(60);
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(body->isDynamic());
+    EXPECT_GT(node->getPositionY(), floor->getPositionY()) << "stopped at the floor";
+    EXPECT_EQ(PhysicsBody::fromNode(dropped)->getWorld(), world());
+    EXPECT_LT(dropped->getPositionY(), 800.f) << "the body added mid-step falls from the next step";
+    EXPECT_EQ(floorBody->getWorld(), world()) << "disabled bodies stay members, out of the solver";
+}
+
 TEST_F(PhysicsBody_, RemoveBodyByNameTakesEveryBodyOfThatName) {
     RefPtr<Node> nodes[3];
     const char* names[3] = {"fallingbubble", "firedBody", "fallingbubble"};
