@@ -124,7 +124,10 @@ bool MyBodyParser::parse(const uint8_t* bytes, size_t length) {
 
 bool MyBodyParser::bodyPolygons(engine::Size size, engine::Vec2 anchor, std::string_view bodyName,
                                 std::vector<std::vector<engine::Vec2>>& polygons) const {
-    return buildPolygons(document_, size, anchor, bodyName, polygons).empty();
+    if (buildPolygons(document_, size, anchor, bodyName, polygons).empty())
+        return true;
+    polygons.clear();
+    return false;
 }
 
 engine::RefPtr<engine::PhysicsBody> MyBodyParser::bodyFormJson(

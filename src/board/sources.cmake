@@ -1,7 +1,9 @@
 list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BoardGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardPreview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Bubble.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Level.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelReadFromJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyBodyParser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MyGameScene.cpp
 )

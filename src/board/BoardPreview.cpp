@@ -1,0 +1,89 @@
+#include "board/BoardPreview.h"
+
+#include "app/AppVisibleGameFrame.h"
+#include "board/Bubble.h"
+#include "board/Level.h"
+#include "board/LevelReadFromJson.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+
+namespace {
+constexpr std::string_view kEmptyLevel = R"({"leveltype": 1, "target": 0, "move": 0, "a": []})";
+}  // namespace
+
+engine::RefPtr<engine::Scene> BoardPreview::createScene(std::string_view levelFile) {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    scene->addChild(create(levelFile));
+    return scene;
+}
+
+engine::RefPtr<BoardPreview> BoardPreview::create(std::string_view levelFile) {
+    engine::RefPtr<BoardPreview> preview(new BoardPreview());
+    preview->build(levelFile);
+    return preview;
+}
+
+BoardPreview::~BoardPreview() = default;
+
+void BoardPreview::build(std::string_view levelFile) {
+    Bubble::resetStaticElements();
+    loaded_ = LevelReadFromJson::read_Json(levelFile);
+    if (!loaded_) {
+        // Whatever level was read before is not this file: show nothing rather than that.
+        LevelReadFromJson::readFromText(kEmptyLevel, "empty board");
+    }
+    const int type = LevelReadFromJson::levelType;
+
+    // The board modes' own offsets and start-up order.
+    if (type == Level::ROTATING) {
+        Bubble::column_offset = 3;
+        Bubble::rotateRowoffset = 3;
+        Bubble::column_rightoffset = 1;
+    }
+    board_ = std::make_unique<MyGameScene>(this, 0, type);
+    if (type == Level::ROTATING) {
+        board_->set_Rowoffset();
+        board_->add_Images_For_Bubbles();
+        if (!board_->level->anchorList.empty())
+            board_->setLayer_AnchorPoint(board_->level->anchorList.front());
+    } else {
+        board_->add_Images_For_Bubbles();
+        board_->set_Rowoffset();
+        // A scroll level starts slid up so that its lowest rows are in view.
+        board_->boardLayer->setPositionY(Bubble::kRowPitch * static_cast<float>(Bubble::rowOffset));
+    }
+    addScenery();
+    ENGINE_LOGI("board preview of \"%.*s\": type %d, %d rows, %d hidden above the screen",
+                static_cast<int>(levelFile.size()), levelFile.data(), type,
+                LevelReadFromJson::total_row, Bubble::rowOffset);
+}
+
+void BoardPreview::addScenery() {
+    const AppVisibleGameFrame& frame = g_visibleframeRect;
+    if (engine::RefPtr<engine::Sprite> background = engine::Sprite::create("bg1.jpg")) {
+        background->setPosition(frame.originX + frame.width / 2, frame.originY + frame.height / 2);
+        addChild(background, -5000);
+    }
+    if (!frame.hasDesignRect())
+        return;
+    // The shades outside the side walls, as the gameplay layer draws them.
+    const engine::Rect walls = frame.getDesignRect();
+    for (const bool left : {true, false}) {
+        engine::RefPtr<engine::Sprite> shade = engine::Sprite::create("rect.png");
+        if (!shade)
+            break;
+        const float w = shade->getContentSize().width;
+        shade->setPosition(left ? walls.getMinX() - w : walls.getMaxX() + w, walls.getMidY());
+        shade->setScale(2);
+        shade->setFlippedX(left);
+        shade->setOpacity(80);
+        addChild(shade);
+    }
+    if (LevelReadFromJson::levelType != Level::ROTATING) {
+        if (engine::RefPtr<engine::Sprite> vine = engine::Sprite::create("vine.png")) {
+            vine->setPosition(frame.center.x,
+                              48.f * static_cast<float>(Bubble::Total_ScreenRows) - 10);
+            addChild(vine);
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#include "board/BoardFixture.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/AnimationCache.h"
+#include "engine/render/SpriteFrameCache.h"
+
+void BoardFixture::loadGameCaches() {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (frames->findSpriteFrame("0.png"))
+        return;
+    for (const char* sheet :
+         {"animations/bubblenewbirst", "animations/newlightining", "animations/electric-ball",
+          "animations/bubbleseteffect", "animations/boombastic-wh", "animations/blastcircular",
+          "animations/Bubbles", "animations/glare-reveal", "Panel/Panels"}) {
+        const std::string name(sheet);
+        frames->addSpriteFramesWithFile(name + ".plist", name + ".png");
+    }
+    engine::AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist");
+}
+
+void BoardFixture::SetUp() {
+    harness = std::make_unique<GameHarness>();
+    loadGameCaches();
+    LevelReadFromJson::clear();
+    Bubble::resetStaticElements();
+    scene = engine::Scene::createWithPhysics();
+    scene->getPhysicsWorld()->setGravity({0, -700});
+    host = HostLayer::create();
+    scene->addChild(host);
+    harness->runScene(scene);
+}
+
+void BoardFixture::TearDown() {
+    board.reset();
+    host = nullptr;
+    scene = nullptr;
+    harness.reset();
+    LevelReadFromJson::clear();
+    Bubble::resetStaticElements();
+}
+
+std::string BoardFixture::levelText(int type, const std::vector<int>& cells, int moves) {
+    std::string a = "[";
+    for (size_t i = 0; i < cells.size(); ++i)
+        a += (i ? "," : "") + std::to_string(cells[i]);
+    a += "]";
+    return "{\"leveltype\": " + std::to_string(type) +
+           ", \"target\": 1, \"move\": " + std::to_string(moves) + ", \"a\": " + a + "}";
+}
+
+namespace {
+void buildLoadedLevel(engine::Node* parent, std::unique_ptr<MyGameScene>& board) {
+    const int type = LevelReadFromJson::levelType;
+    Bubble::resetStaticElements();
+    if (type == Level::ROTATING) {
+        Bubble::column_offset = 3;
+        Bubble::rotateRowoffset = 3;
+        Bubble::column_rightoffset = 1;
+    }
+    board = std::make_unique<MyGameScene>(parent, 1, type);
+    if (type == Level::ROTATING) {
+        board->set_Rowoffset();
+        board->add_Images_For_Bubbles();
+        if (!board->level->anchorList.empty())
+            board->setLayer_AnchorPoint(board->level->anchorList.front());
+    } else {
+        board->add_Images_For_Bubbles();
+        board->set_Rowoffset();
+    }
+}
+}  // namespace
+
+void BoardFixture::buildBoard(int type, const std::vector<int>& cells) {
+    ASSERT_TRUE(LevelReadFromJson::readFromText(levelText(type, cells), "test level"));
+    buildLoadedLevel(host, board);
+    harness->step(1);
+}
+
+void BoardFixture::buildBoardFromFile(const std::string& path) {
+    ASSERT_TRUE(LevelReadFromJson::read_Json(path));
+    buildLoadedLevel(host, board);
+    harness->step(1);
+}
