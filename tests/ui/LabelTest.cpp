@@ -232,3 +232,35 @@ TEST_F(LabelTest, MissingPageKeepsTheLayoutAndDrawsNothing) {
 }
 
 }  // namespace
+
+// The fonts the game's screens name, with the texts they show.
+TEST(GameFonts, EveryGameFontHasTheGlyphsItsTextsNeed) {
+    GameHarness harness;
+    struct Case {
+        const char* font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Panel/newFont/score.fnt", "0123456789"},
+        {"Panel/newFont/panelscore.fnt", " 0123456789/"},
+        {"Panel/newFont/levelNo.fnt", "0123456789"},
+        {"Panel/newFont/targetpanel.fnt", "Clear The Top\nfree the kitty\nscore"},
+        {"levelbuttonfont.fnt", "0123456789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        auto label = Label::createWithBMFont(c.font, c.text, TextHAlignment::Center);
+        ASSERT_TRUE(label->hasFont());
+        size_t drawn = 0;
+        for (const char* p = c.text; *p; ++p)
+            drawn += (*p != ' ' && *p != '\n');
+        EXPECT_EQ(label->getLetters().size(), drawn) << "no character is missing from the font";
+        EXPECT_GT(label->getContentSize().width, 0.f);
+        EXPECT_GT(label->getLineHeight(), 0.f);
+        RefPtr<BitmapFont> font = BitmapFontCache::getInstance()->getFont(c.font);
+        for (const Label::Letter& l : label->getLetters()) {
+            EXPECT_NE(font->getPageTexture(l.page), nullptr) << "every glyph's page image loads";
+        }
+    }
+    BitmapFontCache::destroyInstance();
+}

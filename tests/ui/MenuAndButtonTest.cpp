@@ -26,7 +26,6 @@ const std::string kWide = fixture("images/wide.png");
 constexpr Color4B kRedPx{255, 0, 0, 255};
 constexpr Color4B kGreenPx{0, 255, 0, 255};
 constexpr Color4B kBluePx{0, 0, 255, 255};
-constexpr Color4B kBlackPx{0, 0, 0, 255};
 
 // A running scene with one layer. A listener on the layer records the touches that reach it,
 // to show what a widget swallows.
@@ -298,6 +297,17 @@ TEST_F(ButtonTest, HiddenParentHidesTheButtonFromTouches) {
     layer_->setVisible(false);
     touch({300, 400}, {}, {300, 400});
     EXPECT_EQ(clicks_, 0);
+}
+
+TEST_F(ButtonTest, TitleIsCentredOnTheButton) {
+    button_->setTitleBMFont(fixture("fonts/blocks.fnt"));
+    button_->setTitleText("1");
+    button_->setTitleColor({0, 0, 255});
+    EXPECT_EQ(button_->getTitleText(), "1");
+    // "1" is 6 x 15 units inside a 7 x 20 line box centred on the button's middle.
+    const Image shot = uitest::screenshot(harness_);
+    EXPECT_EQ(uitest::pixelAt(shot, {300, 400}), kBluePx) << "the title over the image";
+    EXPECT_EQ(uitest::pixelAt(shot, {310, 400}), kRedPx) << "the image beside the title";
 }
 
 TEST_F(ButtonTest, MissingImageGivesAButtonWithoutSize) {
