@@ -11,14 +11,20 @@
 
 namespace assetgen {
 
-void FrameRegistry::add(const std::string& frame, const std::string& sheet) {
+void FrameRegistry::add(const std::string& frame, const Place& place) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto [it, inserted] = frames_.emplace(frame, sheet);
+    auto [it, inserted] = frames_.emplace(frame, place);
     if (!inserted) {
         std::fprintf(stderr, "assetgen: frame %s is in both %s and %s\n", frame.c_str(),
-                     it->second.c_str(), sheet.c_str());
+                     it->second.sheet.c_str(), place.sheet.c_str());
         std::abort();
     }
+}
+
+FrameRegistry::Place FrameRegistry::find(const std::string& frame) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = frames_.find(frame);
+    return it == frames_.end() ? Place{"", 0, 0, 0, 0} : it->second;
 }
 
 bool FrameRegistry::has(const std::string& frame) const {
@@ -26,10 +32,6 @@ bool FrameRegistry::has(const std::string& frame) const {
     return frames_.count(frame) != 0;
 }
 
-std::map<std::string, std::string> FrameRegistry::all() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return frames_;
-}
 
 void Context::jpeg(const std::string& path, const Canvas& c, int quality) {
     out_.add(path, encodeJpeg(c, quality));

@@ -17,13 +17,17 @@ class FrameRegistry {
 public:
     // Records that `frame` lives in `sheet`. A frame name in two sheets aborts the run
     // (the engine's frame cache is keyed by name alone).
-    void add(const std::string& frame, const std::string& sheet);
+    struct Place {
+        std::string sheet;  // sheet base path, e.g. "animations/Bubbles"
+        int x, y, w, h;     // pixels in the sheet image
+    };
+    void add(const std::string& frame, const Place& place);
     bool has(const std::string& frame) const;
-    std::map<std::string, std::string> all() const;
+    Place find(const std::string& frame) const;  // empty sheet when missing
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::string, std::string> frames_;
+    std::map<std::string, Place> frames_;
 };
 
 class Context {
@@ -96,5 +100,8 @@ void generateFonts(Context& ctx);
 void generateSkeletons(Context& ctx);
 void generateParticles(Context& ctx);
 void generateAnimations(Context& ctx);
+
+// Preview only: whole screens composed from the written files.
+void writeMockups(const AssetSink& out, const FrameRegistry& frames, AssetSink& preview);
 
 }  // namespace assetgen

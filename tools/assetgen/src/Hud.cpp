@@ -278,11 +278,12 @@ Canvas sideShade() {
 }
 
 Canvas aimDot() {
-    Canvas c(8, 8);
-    glow(c.cr(), 4, 4, 4, Rgba{0.75, 0.95, 1, 0.9});
-    circlePath(c.cr(), 4, 4, 2.2);
+    // 12 design units; the ray's pulse scales it by 4.
+    Canvas c(12, 12);
+    glow(c.cr(), 6, 6, 6, Rgba{0.6, 0.95, 1, 1.0});
+    circlePath(c.cr(), 6, 6, 3.4);
     setColor(c.cr(), Rgba{1, 1, 1, 1});
-    cairo_fill(c.cr());
+    fillWithOutline(c.cr(), hex(0x1a6aa8, 0.8), 0.6);
     return c;
 }
 

@@ -106,7 +106,7 @@ void SpriteSheet::write(Context& ctx, bool darkPreview) {
         w.keyString("sourceColorRect", rectText(0, 0, r.w, r.h));
         w.keyString("sourceSize", "{" + std::to_string(r.w) + "," + std::to_string(r.h) + "}");
         w.endDict();
-        ctx.frames().add(frames_[i].name, base_);
+        ctx.frames().add(frames_[i].name, FrameRegistry::Place{base_, r.x, r.y, r.w, r.h});
     }
     w.endDict();
     w.key("metadata");

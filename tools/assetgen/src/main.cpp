@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
     if (!out.writeAll(outDir)) {
         return 1;
     }
+    if (wantPreview && only.empty()) {
+        writeMockups(out, frames, preview);
+    }
     if (wantPreview && !preview.writeAll(previewDir)) {
         return 1;
     }
