@@ -13,7 +13,13 @@ namespace {
 using nlohmann::json;
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Built by appending: GCC 12 at -O3 misreads the operator+ chain as overlapping copies.
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    return out;
 }
 
 // Reads `key` of `obj` into `out` (left at its default when absent). False, with `err`
