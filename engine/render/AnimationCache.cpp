@@ -1,5 +1,6 @@
 #include "engine/render/AnimationCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -208,6 +209,15 @@ Animation* AnimationCache::getAnimation(std::string_view name) const {
         return nullptr;
     }
     return it->second.get();
+}
+
+std::vector<std::string> AnimationCache::getAnimationNames() const {
+    std::vector<std::string> names;
+    names.reserve(animations_.size());
+    for (const auto& kv : animations_)
+        names.push_back(kv.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void AnimationCache::removeAnimation(std::string_view name) {

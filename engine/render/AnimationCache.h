@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/Animation.h"
@@ -33,6 +34,8 @@ class AnimationCache {
     void removeAnimation(std::string_view name);
     void removeAllAnimations() { animations_.clear(); }
     size_t getAnimationCount() const { return animations_.size(); }
+    // In name order.
+    std::vector<std::string> getAnimationNames() const;
 
   private:
     AnimationCache() = default;

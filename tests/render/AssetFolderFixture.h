@@ -56,6 +56,14 @@ inline engine::Image twinAtlas() {
     return engine::Image(W, H, std::move(px));
 }
 
+// Every render cache and FileUtils back to a fresh start.
+inline void resetRenderCaches() {
+    engine::AnimationCache::destroyInstance();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::FileUtils::destroyInstance();
+}
+
 // A private asset folder holding the render fixtures and a freshly written twins.png, with
 // FileUtils rooted there and every render cache empty.
 class AssetFolderFixture : public RenderFixture {
@@ -69,20 +77,14 @@ class AssetFolderFixture : public RenderFixture {
             std::filesystem::copy_file(e.path(), dir_ / e.path().filename());
         }
         ASSERT_TRUE(twinAtlas().savePng((dir_ / "twins.png").string()));
-        resetCaches();
+        resetRenderCaches();
         engine::FileUtils::getInstance()->setAssetRoot(dir_.string());
         engine::Texture::setContentScaleFactor(2.f);
     }
     void TearDown() override {
         RenderFixture::TearDown();
-        resetCaches();
+        resetRenderCaches();
         std::filesystem::remove_all(dir_);
-    }
-    static void resetCaches() {
-        engine::AnimationCache::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::FileUtils::destroyInstance();
     }
     void writeFile(const std::string& name, const std::string& text) {
         FILE* f = std::fopen((dir_ / name).c_str(), "wb");
