@@ -39,6 +39,11 @@ TEST_F(LabelTest, ContentSizeIsAdvancesPlusKerning) {
         {"no kerning through a space", "A V", 24 + 10 + 22, 1},
         {"unknown glyph left out", "AxV", 24 - 4 + 22, 1},
         {"digits", "11", 28, 1},
+        {"broken UTF-8 bytes are skipped",
+         "A\xff\xc3"
+         "V",
+         24 - 4 + 22, 1},
+        {"a character outside the font is skipped", "A\xe2\x82\xacV", 24 - 4 + 22, 1},
         {"widest line wins", "A\nAVA\nB", 24 - 4 + 22 - 3 + 24, 3},
         {"trailing newline adds a line", "A\n", 24, 2},
         {"empty", "", 0, 0},
