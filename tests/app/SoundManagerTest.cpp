@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/SoundManager.h"
+#include "audio/AudioTestFiles.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -39,6 +40,7 @@ class SoundManager_ : public ::testing::Test {
         }
         return files;
     }
+    audio_test::DummyAudioDriver driver_;
     SoundManager sounds_;
 };
 

@@ -52,14 +52,14 @@ class AudioEngine_ : public ::testing::Test {
         AudioEngine::destroyInstance();
         FileUtils::destroyInstance();
     }
-    // The tests run with SDL's dummy audio driver: a device that opens and plays into nothing.
     AudioEngine* audioWithDevice() {
         AudioEngine* audio = AudioEngine::getInstance();
         if (!audio->isDeviceOpen())
-            ADD_FAILURE() << "no audio device; run with SDL_AUDIODRIVER=dummy";
+            ADD_FAILURE() << "SDL's dummy audio device did not open";
         audio->setRecording(true);
         return audio;
     }
+    audio_test::DummyAudioDriver driver_;
     audio_test::SoundFolder folder_;
 };
 

@@ -10,6 +10,31 @@
 
 namespace audio_test {
 
+// Selects SDL's dummy audio driver while it lives: a device that opens and plays into nothing,
+// so tests hear nothing and need no sound card.
+class DummyAudioDriver {
+  public:
+    DummyAudioDriver() {
+        if (const char* previous = std::getenv("SDL_AUDIODRIVER")) {
+            had_ = true;
+            previous_ = previous;
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~DummyAudioDriver() {
+        if (had_)
+            setenv("SDL_AUDIODRIVER", previous_.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    DummyAudioDriver(const DummyAudioDriver&) = delete;
+    DummyAudioDriver& operator=(const DummyAudioDriver&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string previous_;
+};
+
 // A fresh folder for sound files, removed with the object.
 class SoundFolder {
   public:
