@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/actions/Animate.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/core/Director.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/Sprite.h"
@@ -78,6 +81,32 @@ TEST_F(AnimationTest, WithoutRestoringTheLastFrameStays) {
     scene_->addChild(s);
     s->runAction(Animate::create(AnimationCache::getInstance()->getAnimation("walk_keep")));
     EXPECT_EQ(play(*s, 8), "walk_1.png x2, walk_2.png x6");
+}
+
+// Inside the composite actions the game uses: looping for ever, and a sequence that goes on
+// when the animation ends.
+TEST_F(AnimationTest, RunsInsideRepeatForeverAndSequences) {
+    ASSERT_TRUE(AnimationCache::getInstance()->addAnimationsWithFile("anims.plist"));
+    Animation* keep = AnimationCache::getInstance()->getAnimation("walk_keep");
+    RefPtr<Sprite> looping = Sprite::createWithSpriteFrameName("walk_0.png");
+    scene_->addChild(looping);
+    looping->runAction(RepeatForever::create(Animate::create(keep)));
+    // Each frame 3 ticks, the loop starting again at once.
+    EXPECT_EQ(play(*looping, 24),
+              "walk_1.png x2, walk_2.png x3, walk_1.png x3, walk_2.png x3, walk_1.png x3, "
+              "walk_2.png x3, walk_1.png x3, walk_2.png x3, walk_1.png x1");
+    looping->stopAllActions();
+
+    RefPtr<Sprite> once = Sprite::createWithSpriteFrameName("walk_0.png");
+    scene_->addChild(once);
+    int ticksAtEnd = -1;
+    int ticks = 0;
+    once->runAction(
+        Sequence::create({Animate::create(keep), CallFunc::create([&] { ticksAtEnd = ticks; })}));
+    for (; ticks < 12; ++ticks)
+        Director::getInstance()->tick();
+    EXPECT_EQ(ticksAtEnd, 5);  // 0.1 s: the call comes in the sixth tick
+    EXPECT_EQ(shown(*once), "walk_2.png");
 }
 
 TEST_F(AnimationTest, ReversePlaysTheFramesBackwards) {

@@ -62,7 +62,9 @@ TEST_F(SpriteTest, DefaultPixelFormatNarrowsNewTextures) {
     };
     const Case cases[] = {
         {"RGBA8888", Texture::PixelFormat::RGBA8888, {0x87, 0x4a, 0x13, 0xff}},
+        {"RGB888", Texture::PixelFormat::RGB888, {0x87, 0x4a, 0x13, 0xff}},
         {"RGBA4444", Texture::PixelFormat::RGBA4444, {0x88, 0x44, 0x11, 0xff}},
+        {"RGB5A1", Texture::PixelFormat::RGB5A1, {131, 74, 16, 0xff}},
         {"RGB565", Texture::PixelFormat::RGB565, {131, 72, 16, 0xff}},
     };
     for (const Case& c : cases) {
