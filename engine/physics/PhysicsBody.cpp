@@ -101,14 +101,22 @@ PhysicsBody::~PhysicsBody() {
         // Everything that can hold a body in a solver also holds a reference to it.
         ENGINE_LOGE("physics: body \"%s\" destroyed while still in a world", name_.c_str());
         node_ = nullptr;
+        for (auto& shape : shapes_)
+            cpShapeSetUserData(shape->shape_, nullptr);
         if (!spaceWorld_->busy())
             leaveSpace();
     }
     for (auto& shape : shapes_)
         shape->body_ = nullptr;
+    if (spaceWorld_) {
+        // A locked solver still points at them: leak them rather than free what it uses.
+        for (auto& shape : shapes_)
+            shape.detach();
+        shapes_.clear();
+        return;
+    }
     shapes_.clear();
-    if (!spaceWorld_)
-        cpBodyFree(body_);
+    cpBodyFree(body_);
 }
 
 // ---- shapes and mass ---------------------------------------------------------------------------
