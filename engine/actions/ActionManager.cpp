@@ -11,6 +11,11 @@ ActionManager::~ActionManager() {
     removeAllActions();
 }
 
+ActionManager::Entry* ActionManager::find(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
+
 void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
     if (!action || !target)
         return;
@@ -18,57 +23,93 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
         ENGINE_LOGE("ActionManager: the action is already running; run a clone of it");
         return;
     }
-    auto [it, inserted] = targets_.try_emplace(target);
-    if (inserted) {
-        it->second.paused = paused;
-        order_.push_back(target);
+    Entry* e = find(target);
+    if (!e) {
+        entries_.push_back(std::make_unique<Entry>(Entry{target, {}, 0, paused}));
+        e = entries_.back().get();
+        index_[target] = e;
+    } else if (e->live == 0) {
+        e->paused = paused;
     }
-    it->second.actions.push_back(action);
+    e->slots.push_back({action, pass_});
+    ++e->live;
     action->startWithTarget(target);
 }
 
 template <typename Pred>
 void ActionManager::removeWhere(Node* target, Pred pred, bool onlyFirst) {
-    auto it = targets_.find(target);
-    if (it == targets_.end())
+    Entry* e = find(target);
+    if (!e)
         return;
-    std::vector<RefPtr<Action>> removed;
-    auto& v = it->second.actions;
-    for (auto a = v.begin(); a != v.end();) {
-        if (pred(**a)) {
-            removed.push_back(std::move(*a));
-            a = v.erase(a);
-            if (onlyFirst)
-                break;
-        } else {
-            ++a;
-        }
+    std::vector<RefPtr<Action>> stopped;
+    for (auto& s : e->slots) {
+        if (s.removed || !pred(*s.action))
+            continue;
+        s.removed = true;
+        --e->live;
+        stopped.push_back(s.action);
+        if (onlyFirst)
+            break;
     }
-    // Empty entries stay while stepping; update sweeps them.
-    if (v.empty() && !updating_)
-        dropTarget(target);
-    for (auto& a : removed)
+    if (stopped.empty())
+        return;
+    dirty_ = true;
+    if (e->live == 0)
+        index_.erase(target);
+    for (auto& a : stopped)
         a->stop();
+    if (!updating_)
+        compact();
 }
 
-void ActionManager::dropTarget(const Node* target) {
-    targets_.erase(target);
-    std::erase(order_, target);
+void ActionManager::compact() {
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    std::vector<RefPtr<Action>> released;
+    std::vector<std::unique_ptr<Entry>> emptied;
+    for (auto& e : entries_) {
+        auto keep = e->slots.begin();
+        for (auto& s : e->slots) {
+            if (s.removed) {
+                released.push_back(std::move(s.action));
+            } else {
+                *keep++ = std::move(s);
+            }
+        }
+        e->slots.erase(keep, e->slots.end());
+    }
+    auto keep = entries_.begin();
+    for (auto& e : entries_) {
+        if (e->slots.empty()) {
+            // An emptied entry can still be in the index if an action was added after it
+            // emptied and then removed again; only the index's own entry counts.
+            auto it = index_.find(e->target);
+            if (it != index_.end() && it->second == e.get())
+                index_.erase(it);
+            emptied.push_back(std::move(e));
+        } else {
+            *keep++ = std::move(e);
+        }
+    }
+    entries_.erase(keep, entries_.end());
+    // `released` and `emptied` go now: a dying action may destroy nodes that call back in.
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
     auto same = [action](const Action& a) { return &a == action; };
-    if (Node* t = action->getOriginalTarget(); t && targets_.count(t)) {
+    if (Node* t = action->getOriginalTarget(); t && find(t)) {
         removeWhere(t, same, true);
         return;
     }
-    for (Node* t : order_) {
-        const auto& v = targets_.at(t).actions;
-        if (std::any_of(v.begin(), v.end(), [&](const auto& a) { return a.get() == action; })) {
-            removeWhere(t, same, true);
-            return;
+    for (auto& e : entries_) {
+        for (auto& s : e->slots) {
+            if (!s.removed && s.action.get() == action) {
+                removeWhere(e->target, same, true);
+                return;
+            }
         }
     }
 }
@@ -89,110 +130,105 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    auto all = std::move(targets_);
-    targets_.clear();
-    order_.clear();
-    for (auto& [t, entry] : all) {
-        for (auto& a : entry.actions)
-            a->stop();
+    std::vector<RefPtr<Action>> stopped;
+    for (auto& e : entries_) {
+        for (auto& s : e->slots) {
+            if (s.removed)
+                continue;
+            s.removed = true;
+            stopped.push_back(s.action);
+        }
+        e->live = 0;
     }
+    index_.clear();
+    dirty_ = true;
+    for (auto& a : stopped)
+        a->stop();
+    if (!updating_)
+        compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = targets_.find(target);
-    if (it == targets_.end())
+    const Entry* e = find(target);
+    if (!e)
         return nullptr;
-    for (const auto& a : it->second.actions) {
-        if (a->getTag() == tag)
-            return a.get();
+    for (const auto& s : e->slots) {
+        if (!s.removed && s.action->getTag() == tag)
+            return s.action.get();
     }
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto it = targets_.find(target);
-    return it == targets_.end() ? 0 : it->second.actions.size();
+    const Entry* e = find(target);
+    return e ? e->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActionsByTag(const Node* target, int tag) const {
-    auto it = targets_.find(target);
-    if (it == targets_.end())
+    const Entry* e = find(target);
+    if (!e)
         return 0;
-    return static_cast<size_t>(std::count_if(it->second.actions.begin(), it->second.actions.end(),
-                                             [&](const auto& a) { return a->getTag() == tag; }));
+    return static_cast<size_t>(std::count_if(e->slots.begin(), e->slots.end(), [&](const Slot& s) {
+        return !s.removed && s.action->getTag() == tag;
+    }));
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    for (const auto& [t, entry] : targets_)
-        n += entry.actions.size();
+    for (const auto& e : entries_)
+        n += e->live;
     return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end())
-        it->second.paused = true;
+    if (Entry* e = find(target))
+        e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end())
-        it->second.paused = false;
+    if (Entry* e = find(target))
+        e->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    auto it = targets_.find(target);
-    return it != targets_.end() && it->second.paused;
+    const Entry* e = find(target);
+    return e && e->paused;
 }
 
 void ActionManager::update(float dt) {
     if (updating_)
         return;
     updating_ = true;
-    // Snapshot: actions started during this pass step from the next frame on.
-    std::vector<Work> work;
-    work.swap(work_);
-    for (Node* target : order_) {
-        const auto& entry = targets_.at(target);
-        if (entry.paused)
+    ++pass_;
+    // Entries and slots added from here on belong to this pass and wait for the next one.
+    const size_t entryCount = entries_.size();
+    for (size_t i = 0; i < entryCount; ++i) {
+        Entry* e = entries_[i].get();
+        // A target with nothing live may already be destroyed: touch nothing of it.
+        if (e->live == 0 || e->paused)
             continue;
-        for (const auto& a : entry.actions)
-            work.push_back({RefPtr<Node>(target), a});
+        RefPtr<Node> keepTarget(e->target);
+        for (size_t j = 0; j < e->slots.size(); ++j) {
+            if (e->slots[j].removed || e->slots[j].born >= pass_)
+                continue;
+            RefPtr<Action> action = e->slots[j].action;
+            action->step(dt);
+            // The step may have added slots (the vector may have moved) or paused the target.
+            Slot& s = e->slots[j];
+            if (!s.removed && action->isDone()) {
+                s.removed = true;
+                --e->live;
+                dirty_ = true;
+                if (e->live == 0)
+                    index_.erase(e->target);
+                action->stop();
+            }
+            if (e->paused)
+                break;
+        }
     }
-    for (auto& w : work) {
-        auto it = targets_.find(w.target.get());
-        if (it == targets_.end() || it->second.paused)
-            continue;
-        auto& v = it->second.actions;
-        if (std::find(v.begin(), v.end(), w.action) == v.end())
-            continue;  // removed meanwhile
-        w.action->step(dt);
-        if (!w.action->isDone())
-            continue;
-        it = targets_.find(w.target.get());
-        if (it == targets_.end())
-            continue;
-        auto& after = it->second.actions;
-        auto pos = std::find(after.begin(), after.end(), w.action);
-        if (pos == after.end())
-            continue;
-        after.erase(pos);
-        w.action->stop();
-    }
-    // Drop targets with nothing left to run so the map does not grow without bound.
-    std::erase_if(order_, [this](Node* t) {
-        auto it = targets_.find(t);
-        if (!it->second.actions.empty())
-            return false;
-        targets_.erase(it);
-        return true;
-    });
     updating_ = false;
-    // Releasing the snapshot may destroy nodes and actions; the lists are consistent by now.
-    work.clear();
-    if (work_.empty())
-        work_.swap(work);
+    compact();
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +29,7 @@ class ActionManager {
 
     // Starts `action` on `target` now (startWithTarget) and steps it from the next update.
     // An action already running (on any node) is refused with a log line: run a clone.
+    // `paused` applies when the target has no running action yet.
     void addAction(RefPtr<Action> action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
@@ -45,24 +48,32 @@ class ActionManager {
     void update(float dt);
 
   private:
+    struct Slot {
+        RefPtr<Action> action;
+        uint64_t born;         // the update pass during which it was added, or the last one
+        bool removed = false;  // stopped; the slot goes at the next compaction
+    };
     struct Entry {
-        std::vector<RefPtr<Action>> actions;
+        Node* target;
+        std::vector<Slot> slots;
+        size_t live = 0;  // slots not removed
         bool paused = false;
     };
-    struct Work {
-        RefPtr<Node> target;
-        RefPtr<Action> action;
-    };
-    // Takes the matching actions of a target out of the lists, then stops them.
+
+    Entry* find(const Node* target) const;
+    // Stops the matching actions of a target. While stepping, slots only get marked; outside,
+    // they go at once.
     template <typename Pred>
     void removeWhere(Node* target, Pred pred, bool onlyFirst);
-    void dropTarget(const Node* target);
+    // Drops removed slots and empty entries; what they held is released last.
+    void compact();
 
-    std::unordered_map<const Node*, Entry> targets_;
-    // Insertion order of targets, so stepping is deterministic.
-    std::vector<Node*> order_;
-    std::vector<Work> work_;  // kept between updates to save allocations
+    // Stable addresses: an entry outlives changes to the lists made while it is stepped.
+    std::vector<std::unique_ptr<Entry>> entries_;  // in the order targets first got an action
+    std::unordered_map<const Node*, Entry*> index_;
+    uint64_t pass_ = 0;
     bool updating_ = false;
+    bool dirty_ = false;  // something awaits compaction
 };
 
 }  // namespace engine

@@ -262,6 +262,9 @@ class Node : public Ref {
     bool hasUpdate_ = false;
     bool usesNormalizedPosition_ = false;
     Vec2 normalizedPosition_;
+    // Scratch for the event dispatcher: this node's place in the last paint-order walk.
+    friend class EventDispatcher;
+    uint32_t eventOrder_ = 0;
 
     RefPtr<NodeAttachment> attachment_;
     void* userData_ = nullptr;

@@ -1,7 +1,6 @@
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -121,34 +120,38 @@ bool EventDispatcher::hears(const EventListener& l) const {
     return true;
 }
 
-namespace {
-// Paint order of every node in the running scene: later painted = higher number.
-void collectPaintOrder(Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next) {
+void EventDispatcher::numberPaintOrder(Node* node, uint32_t& next) {
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectPaintOrder(children[i].get(), order, next);
-    order[node] = next++;
+        numberPaintOrder(children[i].get(), next);
+    node->eventOrder_ = next++;
     for (; i < children.size(); ++i)
-        collectPaintOrder(children[i].get(), order, next);
+        numberPaintOrder(children[i].get(), next);
 }
-}  // namespace
 
 std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(
     EventListener::Type type) const {
     std::vector<RefPtr<EventListener>> result;
+    size_t sceneGraph = 0;
     for (const auto& l : listeners_) {
-        if (l->getType() == type && hears(*l))
-            result.push_back(l);
+        if (l->getType() != type || !hears(*l))
+            continue;
+        result.push_back(l);
+        if (l->node_)
+            ++sceneGraph;
     }
-    std::unordered_map<const Node*, size_t> order;
-    size_t next = 0;
-    if (Scene* running = Director::getInstance()->getRunningScene())
-        collectPaintOrder(running, order, next);
+    if (result.size() < 2)
+        return result;
+    if (sceneGraph >= 2) {
+        // hears() admits only nodes of the running scene, so this numbers all of them.
+        uint32_t next = 1;
+        numberPaintOrder(Director::getInstance()->getRunningScene(), next);
+    }
     // Front to back: negative fixed priorities, scene-graph by reverse paint order (global z
     // first), positive fixed priorities.
-    auto rank = [&](const EventListener& l) {
+    auto rank = [](const EventListener& l) {
         if (!l.getSceneGraphNode())
             return l.getFixedPriority() < 0 ? 0 : 2;
         return 1;
@@ -163,7 +166,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(
         const Node* nb = b->getSceneGraphNode();
         if (na->getGlobalZOrder() != nb->getGlobalZOrder())
             return na->getGlobalZOrder() > nb->getGlobalZOrder();
-        return order[na] > order[nb];
+        return na->eventOrder_ > nb->eventOrder_;
     });
     return result;
 }
@@ -172,23 +175,27 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
     if (!enabled_)
         return;
     // A touch that never ended (a lost release) must not leave its owners thinking it goes on.
-    if (touches_.count(id))
-        finishTouch(id, touches_[id]->getLocation(), Phase::Cancelled);
+    if (auto old = touches_.find(id); old != touches_.end())
+        finishTouch(id, old->second.touch->getLocation(), Phase::Cancelled);
     RefPtr<Touch> touch(new Touch(id, location));
-    touches_[id] = touch;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> owners;
     for (auto& base : orderedListeners(EventListener::Type::TouchOneByOne)) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
         if (!hears(*l) || !l->onTouchBegan)
             continue;
         if (l->onTouchBegan(touch.get())) {
-            if (l->registered_)
+            if (l->registered_) {
                 l->claimed_.push_back(id);
+                owners.emplace_back(l);
+            }
             if (l->swallow_)
                 break;
         }
         if (!enabled_)
             break;
     }
+    // Kept even with no owner, so that its end is recognised as the end of this touch.
+    touches_[id] = {std::move(touch), std::move(owners)};
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
@@ -205,27 +212,24 @@ void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
     auto t = touches_.find(id);
     if (t == touches_.end())
         return;
-    RefPtr<Touch> touch = t->second;
-    touch->moveTo(location);
-    if (phase != Phase::Moved)
+    RefPtr<Touch> touch = t->second.touch;
+    // Its owners in the order they claimed it (front to back when it began). Only they hear
+    // the rest of the touch, and only while they still hold their claim.
+    std::vector<RefPtr<EventListenerTouchOneByOne>> owners;
+    if (phase == Phase::Moved) {
+        owners = t->second.owners;
+    } else {
+        owners = std::move(t->second.owners);
         touches_.erase(t);
-    if (!enabled_) {
-        if (phase != Phase::Moved) {
-            for (auto& l : listeners_) {
-                if (l->getType() == EventListener::Type::TouchOneByOne)
-                    std::erase(static_cast<EventListenerTouchOneByOne*>(l.get())->claimed_, id);
-            }
-        }
-        return;
     }
-    for (auto& base : orderedListeners(EventListener::Type::TouchOneByOne)) {
-        auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+    touch->moveTo(location);
+    for (auto& l : owners) {
         auto claimed = std::find(l->claimed_.begin(), l->claimed_.end(), id);
         if (claimed == l->claimed_.end())
             continue;
         if (phase != Phase::Moved)
             l->claimed_.erase(claimed);
-        if (!hears(*l))
+        if (!enabled_ || !hears(*l))
             continue;
         switch (phase) {
             case Phase::Moved:

@@ -71,6 +71,9 @@ class EventDispatcher {
 
   private:
     enum class Phase { Moved, Ended, Cancelled };
+    // Numbers the subtree in paint order (later painted = higher) into the nodes themselves: a
+    // walk with no lookups, since it runs for every touch.
+    static void numberPaintOrder(Node* node, uint32_t& next);
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     bool hears(const EventListener& l) const;
     void finishTouch(int id, Vec2 location, Phase phase);
@@ -78,8 +81,13 @@ class EventDispatcher {
     template <typename Pred>
     void removeWhere(Pred pred);
 
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<EventListenerTouchOneByOne>> owners;  // in the order they claimed it
+    };
+
     std::vector<RefPtr<EventListener>> listeners_;
-    std::map<int, RefPtr<Touch>> touches_;
+    std::map<int, ActiveTouch> touches_;
     bool enabled_ = true;
 };
 

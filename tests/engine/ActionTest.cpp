@@ -472,6 +472,24 @@ TEST_F(Actions, ActionOfOneNodeRemovingAnotherSkipsTheOthersStep) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(Actions, ActionsStoppedOrStartedByAnEarlierActionOfTheSameNode) {
+    auto node = addNode();
+    RefPtr<Action> later = MoveBy::create(1.f, {60, 0});
+    RefPtr<Action> started = RotateBy::create(1.f, 60.f);
+    node->runAction(CallFunc::create([&] {
+        node->stopAction(later);
+        node->runAction(started);
+    }));
+    node->runAction(later);
+    frames(1);
+    EXPECT_EQ(node->getPositionX(), 0.f) << "a stopped action took its step";
+    EXPECT_FALSE(later->isRunning());
+    EXPECT_EQ(node->getRotation(), 0.f) << "an action started in this pass took a step";
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    frames(1);
+    EXPECT_NEAR(node->getRotation(), 1.f, 1e-4f);
+}
+
 TEST_F(Actions, SequenceSurvivesMovingItsNodeToAnotherParent) {
     auto left = addNode();
     auto right = addNode();
