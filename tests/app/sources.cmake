@@ -22,7 +22,9 @@ if(STARPOP_XVFB_RUN)
            COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${STARPOP_XVFB_RUN} -DSTARPOP=$<TARGET_FILE:starpop>
                    -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/windowed-run
                    -P ${CMAKE_CURRENT_LIST_DIR}/WindowedRun.cmake)
+  # The system's GL and D-Bus libraries keep allocations to the end of the process, which the
+  # leak checker reports; our own code is leak-checked by the headless run and the unit tests.
   set_tests_properties(StarpopWindowedRun PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy"
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120)
 endif()
