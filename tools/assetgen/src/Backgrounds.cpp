@@ -76,7 +76,10 @@ Canvas nebula(const Nebula& n) {
         const double m = rng.uniform();
         const double size = 0.35 + m * m * 1.3;
         const double a = rng.uniform(0.35, 1.0) * std::min(1.0, n.brightness * 1.3);
-        const Rgba tint = mix(Rgba{1, 1, 1, 1}, rng.uniform() < 0.5 ? hex(0x9fd8ff) : hex(0xffd8f0), rng.uniform(0, 0.6));
+        // One draw per statement: argument evaluation order differs between compilers.
+        const bool blue = rng.uniform() < 0.5;
+        const double tintAmount = rng.uniform(0, 0.6);
+        const Rgba tint = mix(Rgba{1, 1, 1, 1}, blue ? hex(0x9fd8ff) : hex(0xffd8f0), tintAmount);
         if (m > 0.93) {
             glow(cr, x, y, size * 7, withAlpha(tint, 0.35 * a));
             cairo_set_line_width(cr, 0.6);

@@ -611,7 +611,9 @@ void drawFrozenBubble(cairo_t* cr, double cx, double cy, double r) {
         const double x = cx + d * std::cos(a);
         const double y = cy + d * std::sin(a);
         const double s = rng.uniform(0.18, 0.34) * r;
-        regularPolygonPath(cr, x, y, s, rng.range(3, 5), rng.uniform(0, 360));
+        const int sides = rng.range(3, 5);
+        const double turn = rng.uniform(0, 360);
+        regularPolygonPath(cr, x, y, s, sides, turn);
         setColor(cr, Rgba{1, 1, 1, rng.uniform(0.12, 0.3)});
         cairo_fill_preserve(cr);
         setColor(cr, Rgba{1, 1, 1, 0.35});

@@ -168,8 +168,9 @@ Canvas lightningFrame(int f) {
             const double bx = main[at].first;
             const double by = main[at].second;
             const double dir = rng.uniform() < 0.5 ? -1 : 1;
-            Pts br = jagged(bx, by, bx + rng.uniform(30, 90), std::clamp(by + dir * rng.uniform(20, 48), 4.0, h - 4),
-                            12, 4, rng);
+            const double reach = rng.uniform(30, 90);
+            const double drop = rng.uniform(20, 48);
+            Pts br = jagged(bx, by, bx + reach, std::clamp(by + dir * drop, 4.0, h - 4), 12, 4, rng);
             drawBolt(cr, br, 1.2, s * 0.8, colour);
         }
     }

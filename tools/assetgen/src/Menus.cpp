@@ -216,7 +216,10 @@ Canvas appIcon() {
     glow(cr, 100, 30, 60, hex(0x1fc6e6, 0.35));
     Rng rng(8);
     for (int i = 0; i < 30; ++i) {
-        circlePath(cr, rng.uniform(4, 124), rng.uniform(4, 124), rng.uniform(0.4, 1.2));
+        const double x = rng.uniform(4, 124);
+        const double y = rng.uniform(4, 124);
+        const double r = rng.uniform(0.4, 1.2);
+        circlePath(cr, x, y, r);
         setColor(cr, Rgba{1, 1, 1, rng.uniform(0.4, 1)});
         cairo_fill(cr);
     }

@@ -230,10 +230,14 @@ Signal cageBlast() {
     mix(s, n, 0, 0.8, kRate);
     Rng rng(102);
     for (int i = 0; i < 18; ++i) {
-        const double at = rng.uniform(0, 0.45) * rng.uniform(0.3, 1.0);
-        mix(s, glide(Wave::Sine, rng.uniform(2200, 6000), rng.uniform(2000, 6000), 0.2, 1.0, rng.uniform(0.02, 0.06),
-                     rng.uniform(0.2, 0.5)),
-            at, 1, kRate);
+        // One draw per statement: argument evaluation order differs between compilers.
+        const double at0 = rng.uniform(0, 0.45);
+        const double at = at0 * rng.uniform(0.3, 1.0);
+        const double f0 = rng.uniform(2200, 6000);
+        const double f1 = rng.uniform(2000, 6000);
+        const double decay = rng.uniform(0.02, 0.06);
+        const double gain = rng.uniform(0.2, 0.5);
+        mix(s, glide(Wave::Sine, f0, f1, 0.2, 1.0, decay, gain), at, 1, kRate);
     }
     mix(s, glide(Wave::Sine, 180, 60, 0.3, 0.5, 0.08, 0.7), 0, 1, kRate);
     reverb(s, 0.2, 0.7, 0.3, kRate, false);

@@ -9,6 +9,7 @@
 // lines, not the bytes).
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <mutex>
 #include <chrono>
 #include <cstdio>
@@ -72,7 +73,12 @@ int main(int argc, char** argv) {
     std::string only;
     bool list = false;
     bool listCmake = false;
+    // Default: one thread per CPU this process may run on (taskset / cgroups respected).
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        jobs = CPU_COUNT(&cpus);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* name) -> std::string {
