@@ -102,14 +102,14 @@ TEST_F(RendererTest, BatchesFollowTextureBlendModeAndGlobalZ) {
         SCOPED_TRACE(c.name);
         scene_->removeAllChildren();
         float x = 10;
-        for (const std::string& spec : c.sprites) {
+        for (const std::string& code : c.sprites) {
             x += 2;
-            if (spec == "-") {
+            if (code == "-") {
                 scene_->addChild(ColorRect::create({x, 100, 4, 4}, Color3B::GREEN));
                 continue;
             }
-            RefPtr<Sprite> s = addSprite(spec[0] == 'A' ? a : b, {x, 100});
-            for (char ch : spec.substr(1)) {
+            RefPtr<Sprite> s = addSprite(code[0] == 'A' ? a : b, {x, 100});
+            for (char ch : code.substr(1)) {
                 if (ch == '+')
                     s->setBlendMode(BlendMode::Additive);
                 if (ch >= '0' && ch <= '9')
