@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,7 +30,8 @@ TEST(AssetSheets, EverySheetIsAFormat2PlistWithFramesInsideItsImage) {
     for (const std::string& sheet : preloadedSheets()) {
         SCOPED_TRACE(sheet);
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file(assetPath(sheet + ".plist").c_str())) << sheet << ".plist does not parse";
+        ASSERT_TRUE(doc.load_file(assetPath(sheet + ".plist").c_str()))
+            << sheet << ".plist does not parse";
         pugi::xml_node root = doc.child("plist").child("dict");
         pugi::xml_node meta = dictValue(root, "metadata");
         EXPECT_EQ(dictValue(meta, "format").text().as_int(), 2);
@@ -48,7 +49,8 @@ TEST(AssetSheets, EverySheetIsAFormat2PlistWithFramesInsideItsImage) {
             ++count;
             pugi::xml_node f = k.next_sibling();
             SCOPED_TRACE(k.text().get());
-            for (const char* key : {"frame", "offset", "rotated", "sourceColorRect", "sourceSize"}) {
+            for (const char* key :
+                 {"frame", "offset", "rotated", "sourceColorRect", "sourceSize"}) {
                 EXPECT_TRUE(dictValue(f, key)) << "frame lacks " << key;
             }
             const std::vector<int> r = plistNumbers(dictValue(f, "frame").text().get());
@@ -63,15 +65,42 @@ TEST(AssetSheets, EverySheetIsAFormat2PlistWithFramesInsideItsImage) {
 }
 
 TEST(AssetSheets, EveryFrameTheGameNamesIsInAPreloadedSheet) {
-    std::vector<std::string> names = {
-        "hurdlebubble.png", "emptybubble.png", "bomb1.png", "zombie1.png", "zombie2.png", "wheel1.png", "wood.png",
-        "wood_crack.png", "r1.png", "cannonbomb.png", "rainbow.png", "question.png", "gabriz.png", "blur.png",
-        "bottomforhexagon.png", "reapercell.png", "base.png", "spelled.png", "freezed.png", "atomic0.png",
-        "elec0.png", "back.png", "cannon-new.png", "leg-new.png", "glass-trim.png", "baseportaltop.png",
-        "baseportal.png", "symbol.png", "bubblenewbirst0.png", "blastcircular0.png", "boom1.png", "black.png",
-        "glare0.png", "newlightining0.png"};
-    for (const auto& group : {seq("", 0, 8), seq("gabrizchild", 1, 3), seq("piece", 1, 6), seq("hurdlepiece", 1, 6),
-                              seq("icepiece", 1, 6)}) {
+    std::vector<std::string> names = {"hurdlebubble.png",
+                                      "emptybubble.png",
+                                      "bomb1.png",
+                                      "zombie1.png",
+                                      "zombie2.png",
+                                      "wheel1.png",
+                                      "wood.png",
+                                      "wood_crack.png",
+                                      "r1.png",
+                                      "cannonbomb.png",
+                                      "rainbow.png",
+                                      "question.png",
+                                      "gabriz.png",
+                                      "blur.png",
+                                      "bottomforhexagon.png",
+                                      "reapercell.png",
+                                      "base.png",
+                                      "spelled.png",
+                                      "freezed.png",
+                                      "atomic0.png",
+                                      "elec0.png",
+                                      "back.png",
+                                      "cannon-new.png",
+                                      "leg-new.png",
+                                      "glass-trim.png",
+                                      "baseportaltop.png",
+                                      "baseportal.png",
+                                      "symbol.png",
+                                      "bubblenewbirst0.png",
+                                      "blastcircular0.png",
+                                      "boom1.png",
+                                      "black.png",
+                                      "glare0.png",
+                                      "newlightining0.png"};
+    for (const auto& group : {seq("", 0, 8), seq("gabrizchild", 1, 3), seq("piece", 1, 6),
+                              seq("hurdlepiece", 1, 6), seq("icepiece", 1, 6)}) {
         names.insert(names.end(), group.begin(), group.end());
     }
     const auto frames = loadSheetFrames();
@@ -92,10 +121,17 @@ TEST(AssetAnimations, NamedAnimationsUseExistingFramesWithFittingTiming) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"zombie", 0.2, 2.0},         {"bomb", 0.2, 2.0},         {"atomic", 0.2, 2.0},
-        {"electriccloth", 0.1, 2.0},  {"bubbleburst", 0.15, 0.3}, {"blastcircular", 0.2, 0.8},
-        {"BombExplosionAnimation", 0.1, 0.6}, {"ww", 0.1, 0.5},   {"BombExplosionAnimation1", 0.1, 0.6},
-        {"newLightining", 0.8, 1.2},  {"hiddenExplode", 0.15, 0.6},
+        {"zombie", 0.2, 2.0},
+        {"bomb", 0.2, 2.0},
+        {"atomic", 0.2, 2.0},
+        {"electriccloth", 0.1, 2.0},
+        {"bubbleburst", 0.15, 0.3},
+        {"blastcircular", 0.2, 0.8},
+        {"BombExplosionAnimation", 0.1, 0.6},
+        {"ww", 0.1, 0.5},
+        {"BombExplosionAnimation1", 0.1, 0.6},
+        {"newLightining", 0.8, 1.2},
+        {"hiddenExplode", 0.15, 0.6},
     };
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(assetPath("animations/animations.plist").c_str()));
@@ -112,7 +148,8 @@ TEST(AssetAnimations, NamedAnimationsUseExistingFramesWithFittingTiming) {
         EXPECT_TRUE(dictValue(a, "restoreOriginalFrame"));
         double units = 0;
         int n = 0;
-        for (pugi::xml_node f = dictValue(a, "frames").child("dict"); f; f = f.next_sibling("dict")) {
+        for (pugi::xml_node f = dictValue(a, "frames").child("dict"); f;
+             f = f.next_sibling("dict")) {
             const std::string frame = dictValue(f, "spriteframe").text().get();
             EXPECT_TRUE(frames.count(frame) == 1) << frame << " is not a sheet frame";
             units += dictValue(f, "delayUnits").text().as_double();
@@ -125,14 +162,41 @@ TEST(AssetAnimations, NamedAnimationsUseExistingFramesWithFittingTiming) {
 }
 
 TEST(AssetImages, EveryImageTheGameLoadsExists) {
-    std::vector<std::string> files = {
-        "res/planetpagebg.jpg", "res/icon.png", "res/lockedPlanet.png", "bg1.jpg", "bg2.jpg", "mainbg.jpg",
-        "titlename.png", "mainplay.png", "like.png", "moregames.png", "policy_btn.png", "musicon.png",
-        "musicoff.png", "Locked/LevelPage.jpg", "unlocked.png", "locked.png", "rect.png", "particle.png",
-        "light.png", "vine.png", "newPanels/bar_base.png", "newPanels/bar_top.png", "newPanels/star1.png",
-        "newPanels/star.png", "newPanels/scorepanel.png", "Panel/readybase.png", "Panel/button/play.png",
-        "Panel/button/home.png", "Panel/button/next.png", "Panel/button/reload.png", "Panel/target.png",
-        "Panel/completed.png", "Panel/failed.png", "Panel/score_rect.png", "Panel/out_of_bubbles.png"};
+    std::vector<std::string> files = {"res/planetpagebg.jpg",
+                                      "res/icon.png",
+                                      "res/lockedPlanet.png",
+                                      "bg1.jpg",
+                                      "bg2.jpg",
+                                      "mainbg.jpg",
+                                      "titlename.png",
+                                      "mainplay.png",
+                                      "like.png",
+                                      "moregames.png",
+                                      "policy_btn.png",
+                                      "musicon.png",
+                                      "musicoff.png",
+                                      "Locked/LevelPage.jpg",
+                                      "unlocked.png",
+                                      "locked.png",
+                                      "rect.png",
+                                      "particle.png",
+                                      "light.png",
+                                      "vine.png",
+                                      "newPanels/bar_base.png",
+                                      "newPanels/bar_top.png",
+                                      "newPanels/star1.png",
+                                      "newPanels/star.png",
+                                      "newPanels/scorepanel.png",
+                                      "Panel/readybase.png",
+                                      "Panel/button/play.png",
+                                      "Panel/button/home.png",
+                                      "Panel/button/next.png",
+                                      "Panel/button/reload.png",
+                                      "Panel/target.png",
+                                      "Panel/completed.png",
+                                      "Panel/failed.png",
+                                      "Panel/score_rect.png",
+                                      "Panel/out_of_bubbles.png"};
     for (const auto& group : {seq("res/planet_", 0, 6), seq("res/planet", 1, 5), seq("star", 1, 3),
                               seq("Panel/star", 0, 2), seq("Panel/starblank", 0, 2)}) {
         files.insert(files.end(), group.begin(), group.end());
@@ -153,8 +217,9 @@ TEST(AssetImages, EveryImageTheGameLoadsExists) {
 }
 
 TEST(AssetFonts, EveryFontIsAngelCodeTextWithItsPageAndTheGlyphsTheGameShows) {
-    const char* fonts[] = {"Panel/newFont/panelscore.fnt", "Panel/newFont/score.fnt", "Panel/newFont/levelNo.fnt",
-                           "Panel/newFont/targetpanel.fnt", "levelbuttonfont.fnt"};
+    const char* fonts[] = {"Panel/newFont/panelscore.fnt", "Panel/newFont/score.fnt",
+                           "Panel/newFont/levelNo.fnt", "Panel/newFont/targetpanel.fnt",
+                           "levelbuttonfont.fnt"};
     for (const char* path : fonts) {
         SCOPED_TRACE(path);
         const std::string text = readText(assetPath(path));
@@ -168,9 +233,10 @@ TEST(AssetFonts, EveryFontIsAngelCodeTextWithItsPageAndTheGlyphsTheGameShows) {
         EXPECT_EQ(f.charsCount, static_cast<int>(f.chars.size()));
         EXPECT_EQ(f.kerningsCount, static_cast<int>(f.kernings.size()));
         EXPECT_GT(f.kernings.size(), 0u) << "DejaVu has kerning pairs";
-        const std::string folder = std::string(path).find('/') == std::string::npos
-                                       ? ""
-                                       : std::string(path).substr(0, std::string(path).find_last_of('/') + 1);
+        const std::string folder =
+            std::string(path).find('/') == std::string::npos
+                ? ""
+                : std::string(path).substr(0, std::string(path).find_last_of('/') + 1);
         const auto page = pngSize(assetPath(folder + f.pageFile));
         EXPECT_EQ(page.first, f.scaleW);
         EXPECT_EQ(page.second, f.scaleH);
@@ -185,23 +251,58 @@ TEST(AssetFonts, EveryFontIsAngelCodeTextWithItsPageAndTheGlyphsTheGameShows) {
 }
 
 TEST(AssetParticles, ParticleFilesHaveTheGravityModeKeysAndTheirTexture) {
-    const char* keys[] = {"maxParticles", "duration", "emitterType", "particleLifespan", "particleLifespanVariance",
-                          "angle", "angleVariance", "speed", "speedVariance", "gravityx", "gravityy",
-                          "radialAcceleration", "radialAccelVariance", "tangentialAcceleration",
-                          "tangentialAccelVariance", "sourcePositionx", "sourcePositiony", "sourcePositionVariancex",
-                          "sourcePositionVariancey", "startParticleSize", "startParticleSizeVariance",
-                          "finishParticleSize", "finishParticleSizeVariance", "rotationStart",
-                          "rotationStartVariance", "rotationEnd", "rotationEndVariance", "startColorRed",
-                          "startColorGreen", "startColorBlue", "startColorAlpha", "startColorVarianceRed",
-                          "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha",
-                          "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha",
-                          "finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue",
-                          "finishColorVarianceAlpha", "blendFuncSource", "blendFuncDestination", "textureFileName"};
+    const char* keys[] = {"maxParticles",
+                          "duration",
+                          "emitterType",
+                          "particleLifespan",
+                          "particleLifespanVariance",
+                          "angle",
+                          "angleVariance",
+                          "speed",
+                          "speedVariance",
+                          "gravityx",
+                          "gravityy",
+                          "radialAcceleration",
+                          "radialAccelVariance",
+                          "tangentialAcceleration",
+                          "tangentialAccelVariance",
+                          "sourcePositionx",
+                          "sourcePositiony",
+                          "sourcePositionVariancex",
+                          "sourcePositionVariancey",
+                          "startParticleSize",
+                          "startParticleSizeVariance",
+                          "finishParticleSize",
+                          "finishParticleSizeVariance",
+                          "rotationStart",
+                          "rotationStartVariance",
+                          "rotationEnd",
+                          "rotationEndVariance",
+                          "startColorRed",
+                          "startColorGreen",
+                          "startColorBlue",
+                          "startColorAlpha",
+                          "startColorVarianceRed",
+                          "startColorVarianceGreen",
+                          "startColorVarianceBlue",
+                          "startColorVarianceAlpha",
+                          "finishColorRed",
+                          "finishColorGreen",
+                          "finishColorBlue",
+                          "finishColorAlpha",
+                          "finishColorVarianceRed",
+                          "finishColorVarianceGreen",
+                          "finishColorVarianceBlue",
+                          "finishColorVarianceAlpha",
+                          "blendFuncSource",
+                          "blendFuncDestination",
+                          "textureFileName"};
     struct Case {
         const char* path;
         bool forever;
     };
-    for (const Case c : {Case{"animations/portalparticle.plist", true}, Case{"particle_texture.plist", false}}) {
+    for (const Case c :
+         {Case{"animations/portalparticle.plist", true}, Case{"particle_texture.plist", false}}) {
         SCOPED_TRACE(c.path);
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(assetPath(c.path).c_str()));
@@ -212,9 +313,10 @@ TEST(AssetParticles, ParticleFilesHaveTheGravityModeKeysAndTheirTexture) {
         EXPECT_EQ(dictValue(d, "emitterType").text().as_int(), 0);
         EXPECT_EQ(dictValue(d, "duration").text().as_double() < 0, c.forever);
         EXPECT_GT(dictValue(d, "maxParticles").text().as_int(), 0);
-        const std::string folder = std::string(c.path).find('/') == std::string::npos
-                                       ? ""
-                                       : std::string(c.path).substr(0, std::string(c.path).find_last_of('/') + 1);
+        const std::string folder =
+            std::string(c.path).find('/') == std::string::npos
+                ? ""
+                : std::string(c.path).substr(0, std::string(c.path).find_last_of('/') + 1);
         EXPECT_TRUE(exists(folder + dictValue(d, "textureFileName").text().get()));
     }
 }
@@ -225,11 +327,13 @@ TEST(AssetSkeletons, RigsParseAndHaveTheirAnimationsWithRealMotion) {
         const char* atlas;
         std::vector<std::string> animations;
     };
-    const Case cases[] = {{"Cat/cat.json", "Cat/cat.atlas", {"idle", "hit", "idle-2"}},
-                          {"Chotacat/cat-chota.json", "Chotacat/cat-chota.atlas", {"animation", "trapped"}}};
+    const Case cases[] = {
+        {"Cat/cat.json", "Cat/cat.atlas", {"idle", "hit", "idle-2"}},
+        {"Chotacat/cat-chota.json", "Chotacat/cat-chota.atlas", {"animation", "trapped"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const nlohmann::json sk = nlohmann::json::parse(readText(assetPath(c.json)), nullptr, false);
+        const nlohmann::json sk =
+            nlohmann::json::parse(readText(assetPath(c.json)), nullptr, false);
         ASSERT_FALSE(sk.is_discarded()) << c.json << " is not JSON";
         EXPECT_EQ(sk.value("format", ""), "starpop-skeleton-1");
         // Atlas: pages and regions.
@@ -262,7 +366,8 @@ TEST(AssetSkeletons, RigsParseAndHaveTheirAnimationsWithRealMotion) {
         std::set<std::string> bones;
         for (const auto& b : sk["bones"]) {
             if (b.contains("parent")) {
-                EXPECT_TRUE(bones.count(b["parent"].get<std::string>()) == 1) << "parent listed after child";
+                EXPECT_TRUE(bones.count(b["parent"].get<std::string>()) == 1)
+                    << "parent listed after child";
             }
             bones.insert(b["name"].get<std::string>());
         }
@@ -294,7 +399,8 @@ TEST(AssetSkeletons, RigsParseAndHaveTheirAnimationsWithRealMotion) {
         }
     }
     // The mother cat's "hit" is a jump; the idle blinks.
-    const nlohmann::json cat = nlohmann::json::parse(readText(assetPath("Cat/cat.json")), nullptr, false);
+    const nlohmann::json cat =
+        nlohmann::json::parse(readText(assetPath("Cat/cat.json")), nullptr, false);
     double top = 0;
     for (const auto& k : cat["animations"]["hit"]["bones"]["root"]["translate"]) {
         top = std::max(top, k["y"].get<double>());
@@ -304,7 +410,8 @@ TEST(AssetSkeletons, RigsParseAndHaveTheirAnimationsWithRealMotion) {
 }
 
 TEST(AssetBodies, PortalBodyOutlinesTheBasePortal) {
-    const nlohmann::json doc = nlohmann::json::parse(readText(assetPath("portal.json")), nullptr, false);
+    const nlohmann::json doc =
+        nlohmann::json::parse(readText(assetPath("portal.json")), nullptr, false);
     ASSERT_FALSE(doc.is_discarded());
     ASSERT_TRUE(doc["rigidBodies"].is_array());
     const nlohmann::json* body = nullptr;
@@ -320,7 +427,8 @@ TEST(AssetBodies, PortalBodyOutlinesTheBasePortal) {
     EXPECT_GE((*body)["polygons"].size(), 1u);
     const auto frames = loadSheetFrames();
     ASSERT_TRUE(frames.count("baseportal.png") == 1);
-    const double aspect = static_cast<double>(frames.at("baseportal.png").h) / frames.at("baseportal.png").w;
+    const double aspect =
+        static_cast<double>(frames.at("baseportal.png").h) / frames.at("baseportal.png").w;
     for (const auto& poly : (*body)["polygons"]) {
         ASSERT_GE(poly.size(), 3u);
         double area = 0;
@@ -331,7 +439,8 @@ TEST(AssetBodies, PortalBodyOutlinesTheBasePortal) {
             EXPECT_LE(p["x"].get<double>(), 1.0);
             EXPECT_GE(p["y"].get<double>(), 0.0);
             EXPECT_LE(p["y"].get<double>(), aspect + 1e-6) << "y is a fraction of the width";
-            area += p["x"].get<double>() * q["y"].get<double>() - q["x"].get<double>() * p["y"].get<double>();
+            area += p["x"].get<double>() * q["y"].get<double>() -
+                    q["x"].get<double>() * p["y"].get<double>();
         }
         EXPECT_GT(std::fabs(area), 1e-5);
     }

@@ -3,6 +3,7 @@
 // gives the same bytes for every file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "AssetTestSupport.h"
 
@@ -82,12 +82,14 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(AssetManifest, ToolListEqualsDeclaredOutputs) {
-    const std::set<std::string> listed = lines(run(std::string("'") + STARPOP_ASSETGEN_EXE + "' --list"));
+    const std::set<std::string> listed =
+        lines(run(std::string("'") + STARPOP_ASSETGEN_EXE + "' --list"));
     const std::set<std::string> declared = declaredOutputs();
     ASSERT_FALSE(listed.empty()) << "assetgen --list printed nothing";
     for (const std::string& f : listed) {
-        EXPECT_TRUE(declared.count(f) == 1) << f << " is generated but not declared in AssetOutputs.cmake "
-                                            << "(regenerate it with assetgen --list-cmake)";
+        EXPECT_TRUE(declared.count(f) == 1)
+            << f << " is generated but not declared in AssetOutputs.cmake "
+            << "(regenerate it with assetgen --list-cmake)";
     }
     for (const std::string& f : declared) {
         EXPECT_TRUE(listed.count(f) == 1) << f << " is declared but assetgen does not write it";
@@ -104,7 +106,8 @@ TEST(AssetManifest, SecondRunFromScratchGivesTheSameBytes) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("starpop-assetgen-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    const std::string cmd = std::string("'") + STARPOP_ASSETGEN_EXE + "' --jobs 1 --out '" + dir.string() + "' > /dev/null";
+    const std::string cmd = std::string("'") + STARPOP_ASSETGEN_EXE + "' --jobs 1 --out '" +
+                            dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const std::vector<std::string> fresh = assettest::listFiles(dir.string());
     EXPECT_EQ(std::set<std::string>(fresh.begin(), fresh.end()), declaredOutputs());
@@ -112,8 +115,9 @@ TEST(AssetManifest, SecondRunFromScratchGivesTheSameBytes) {
         SCOPED_TRACE(f);
         const std::vector<std::uint8_t> a = assettest::readBytes((dir / f).string());
         const std::vector<std::uint8_t> b = assettest::readBytes(assettest::assetPath(f));
-        EXPECT_EQ(fnv1a(a), fnv1a(b)) << f << " differs between the build's run (" << b.size() << " bytes) and a fresh "
-                                      << "single-threaded run (" << a.size() << " bytes)";
+        EXPECT_EQ(fnv1a(a), fnv1a(b))
+            << f << " differs between the build's run (" << b.size() << " bytes) and a fresh "
+            << "single-threaded run (" << a.size() << " bytes)";
     }
     std::filesystem::remove_all(dir);
 }

@@ -16,7 +16,7 @@ namespace {
 using namespace assettest;
 
 class AssetSound : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -67,14 +67,22 @@ TEST_F(AssetSound, EveryEffectDecodesWithFittingLengthAndLevel) {
     };
     // Short, punchy effects; jingles for the results; peaks normalised below clipping.
     const Case cases[] = {
-        {"GameSounds/hitsimplebubble.ogg", 0.05, 0.4},  {"GameSounds/starup.wav", 0.4, 1.2},
-        {"GameSounds/hitsstonebubble.ogg", 0.08, 0.5},  {"GameSounds/levelcleared.ogg", 1.5, 4.0},
-        {"GameSounds/levelfailed.ogg", 1.0, 3.5},       {"GameSounds/rescuealiensound.ogg", 0.5, 1.6},
-        {"GameSounds/roweliminator.ogg", 0.4, 1.5},     {"GameSounds/bomb.ogg", 0.6, 2.0},
-        {"GameSounds/bubblepop2.ogg", 0.05, 0.3},       {"GameSounds/cageblast.wav", 0.3, 1.2},
-        {"GameSounds/exchange.ogg", 0.1, 0.5},          {"GameSounds/hiddenbubble.ogg", 0.2, 1.0},
-        {"GameSounds/LazyBubbleHit.ogg", 0.2, 0.9},     {"GameSounds/portalsound.ogg", 0.3, 1.0},
-        {"GameSounds/shoot2.ogg", 0.1, 0.5},            {"GameSounds/specialobject.ogg", 0.2, 0.9},
+        {"GameSounds/hitsimplebubble.ogg", 0.05, 0.4},
+        {"GameSounds/starup.wav", 0.4, 1.2},
+        {"GameSounds/hitsstonebubble.ogg", 0.08, 0.5},
+        {"GameSounds/levelcleared.ogg", 1.5, 4.0},
+        {"GameSounds/levelfailed.ogg", 1.0, 3.5},
+        {"GameSounds/rescuealiensound.ogg", 0.5, 1.6},
+        {"GameSounds/roweliminator.ogg", 0.4, 1.5},
+        {"GameSounds/bomb.ogg", 0.6, 2.0},
+        {"GameSounds/bubblepop2.ogg", 0.05, 0.3},
+        {"GameSounds/cageblast.wav", 0.3, 1.2},
+        {"GameSounds/exchange.ogg", 0.1, 0.5},
+        {"GameSounds/hiddenbubble.ogg", 0.2, 1.0},
+        {"GameSounds/LazyBubbleHit.ogg", 0.2, 0.9},
+        {"GameSounds/portalsound.ogg", 0.3, 1.0},
+        {"GameSounds/shoot2.ogg", 0.1, 0.5},
+        {"GameSounds/specialobject.ogg", 0.2, 0.9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

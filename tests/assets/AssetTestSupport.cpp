@@ -7,9 +7,15 @@
 
 namespace assettest {
 
-std::string assetDir() { return STARPOP_TEST_ASSET_DIR; }
-std::string assetPath(const std::string& relative) { return assetDir() + "/" + relative; }
-bool exists(const std::string& relative) { return std::filesystem::is_regular_file(assetPath(relative)); }
+std::string assetDir() {
+    return STARPOP_TEST_ASSET_DIR;
+}
+std::string assetPath(const std::string& relative) {
+    return assetDir() + "/" + relative;
+}
+bool exists(const std::string& relative) {
+    return std::filesystem::is_regular_file(assetPath(relative));
+}
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,9 +78,9 @@ std::vector<int> plistNumbers(const std::string& s) {
 
 const std::vector<std::string>& preloadedSheets() {
     static const std::vector<std::string> sheets = {
-        "animations/bubblenewbirst", "animations/newlightining", "animations/electric-ball",
+        "animations/bubblenewbirst",  "animations/newlightining", "animations/electric-ball",
         "animations/bubbleseteffect", "animations/boombastic-wh", "animations/blastcircular",
-        "animations/Bubbles",        "animations/glare-reveal",  "Panel/Panels"};
+        "animations/Bubbles",         "animations/glare-reveal",  "Panel/Panels"};
     return sheets;
 }
 
@@ -88,7 +94,8 @@ std::map<std::string, SheetFrame> loadSheetFrames() {
         pugi::xml_node root = doc.child("plist").child("dict");
         pugi::xml_node list = dictValue(root, "frames");
         for (pugi::xml_node k = list.child("key"); k; k = k.next_sibling("key")) {
-            const std::vector<int> r = plistNumbers(dictValue(k.next_sibling(), "frame").text().get());
+            const std::vector<int> r =
+                plistNumbers(dictValue(k.next_sibling(), "frame").text().get());
             if (r.size() == 4) {
                 frames[k.text().get()] = SheetFrame{sheet, r[0], r[1], r[2], r[3]};
             }
@@ -121,13 +128,15 @@ FntFile parseFnt(const std::string& text) {
         } else if (line.rfind("chars ", 0) == 0) {
             f.charsCount = field(line, "count");
         } else if (line.rfind("char ", 0) == 0) {
-            f.chars[field(line, "id")] = {field(line, "x"),       field(line, "y"),       field(line, "width"),
-                                          field(line, "height"),  field(line, "xoffset"), field(line, "yoffset"),
+            f.chars[field(line, "id")] = {field(line, "x"),       field(line, "y"),
+                                          field(line, "width"),   field(line, "height"),
+                                          field(line, "xoffset"), field(line, "yoffset"),
                                           field(line, "xadvance")};
         } else if (line.rfind("kernings ", 0) == 0) {
             f.kerningsCount = field(line, "count");
         } else if (line.rfind("kerning ", 0) == 0) {
-            f.kernings.emplace_back(field(line, "first"), field(line, "second"), field(line, "amount"));
+            f.kernings.emplace_back(field(line, "first"), field(line, "second"),
+                                    field(line, "amount"));
         }
     }
     return f;

@@ -34,7 +34,8 @@ std::map<std::string, SheetFrame> loadSheetFrames();
 const std::vector<std::string>& preloadedSheets();
 
 struct FntFile {
-    int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0, pages = 0, charsCount = 0, kerningsCount = 0;
+    int lineHeight = 0, base = 0, scaleW = 0, scaleH = 0, pages = 0, charsCount = 0,
+        kerningsCount = 0;
     std::string pageFile;
     struct Char {
         int x, y, width, height, xoffset, yoffset, xadvance;

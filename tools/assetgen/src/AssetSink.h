@@ -13,7 +13,7 @@ namespace assetgen {
 using Bytes = std::vector<std::uint8_t>;
 
 class AssetSink {
-public:
+  public:
     // Adds one file. Adding the same path twice is a generator bug and aborts the run.
     void add(const std::string& path, Bytes bytes);
     void addText(const std::string& path, const std::string& text);
@@ -26,7 +26,7 @@ public:
     // Writes every file under dir (creating folders). Returns false and prints on failure.
     bool writeAll(const std::string& dir) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, Bytes> files_;
 };

@@ -20,10 +20,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Nebula {
     std::uint32_t seed;
-    Rgba top, bottom;      // sky gradient
-    Rgba cloudA, cloudB;   // two cloud colours
-    double cloudAmount;    // 0..1
-    double brightness;     // overall multiplier (dimmer for play screens)
+    Rgba top, bottom;     // sky gradient
+    Rgba cloudA, cloudB;  // two cloud colours
+    double cloudAmount;   // 0..1
+    double brightness;    // overall multiplier (dimmer for play screens)
     int stars;
     int bokeh;
 };
@@ -101,8 +101,10 @@ Canvas nebula(const Nebula& n) {
         const double r = rng.uniform(10, 42);
         const Rgba c = palette::kBubble[rng.range(0, 7)];
         Pattern p = radial(x, y, r * 0.2, x, y, r,
-                           {{0.0, withAlpha(c, 0.02)}, {0.8, withAlpha(c, 0.07 * n.brightness)},
-                            {0.95, withAlpha(lighten(c, 0.5), 0.16 * n.brightness)}, {1.0, withAlpha(c, 0)}});
+                           {{0.0, withAlpha(c, 0.02)},
+                            {0.8, withAlpha(c, 0.07 * n.brightness)},
+                            {0.95, withAlpha(lighten(c, 0.5), 0.16 * n.brightness)},
+                            {1.0, withAlpha(c, 0)}});
         p.use(cr);
         circlePath(cr, x, y, r);
         cairo_fill(cr);
@@ -116,8 +118,9 @@ void horizon(cairo_t* cr, const palette::Planet& p) {
     const double cy = kH + 900;
     const double r = 1180;
     glow(cr, cx, cy, r + 120, withAlpha(p.accent, 0.35));
-    Pattern ground = radial(cx - 200, cy - r, 50, cx, cy, r,
-                            {{0.0, lighten(p.base, 0.35)}, {0.5, p.base}, {1.0, darken(p.dark, 0.3)}});
+    Pattern ground =
+        radial(cx - 200, cy - r, 50, cx, cy, r,
+               {{0.0, lighten(p.base, 0.35)}, {0.5, p.base}, {1.0, darken(p.dark, 0.3)}});
     ground.use(cr);
     circlePath(cr, cx, cy, r);
     cairo_fill(cr);
@@ -134,7 +137,8 @@ void horizon(cairo_t* cr, const palette::Planet& p) {
         const double s = rng.uniform(14, 40);
         drawColourBubble(cr, x, y, s, rng.range(0, 7));
     }
-    Pattern shade = linear(0, cy - r, 0, cy - r + 260, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0.1, 0.55}}});
+    Pattern shade =
+        linear(0, cy - r, 0, cy - r + 260, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0.1, 0.55}}});
     shade.use(cr);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -173,15 +177,18 @@ void generateBackgrounds(Context& ctx) {
     };
     // Play screens: calm and dark so the bubbles stand out.
     {
-        Nebula n{101, hex(0x0b0a2e), hex(0x1c0d3e), hex(0x2a3a9a), hex(0x7a2a8a), 0.9, 0.82, 900, 14};
+        Nebula n{101, hex(0x0b0a2e), hex(0x1c0d3e), hex(0x2a3a9a), hex(0x7a2a8a), 0.9, 0.82, 900,
+                 14};
         emit("bg1.jpg", nebula(n));
     }
     {
-        Nebula n{202, hex(0x06182e), hex(0x12102e), hex(0x1a7a8a), hex(0x5a2a9a), 0.85, 0.8, 900, 14};
+        Nebula n{202, hex(0x06182e), hex(0x12102e), hex(0x1a7a8a), hex(0x5a2a9a), 0.85, 0.8, 900,
+                 14};
         emit("bg2.jpg", nebula(n));
     }
     {
-        Nebula n{303, hex(0x1a0a4a), hex(0x3a0a5a), hex(0x3a5ad0), hex(0xd04aa0), 1.0, 1.0, 1100, 26};
+        Nebula n{303, hex(0x1a0a4a), hex(0x3a0a5a), hex(0x3a5ad0), hex(0xd04aa0), 1.0, 1.0, 1100,
+                 26};
         Canvas c = nebula(n);
         smallPlanet(c.cr(), 120, 200, 46, palette::kPlanets[1], true);
         smallPlanet(c.cr(), 660, 330, 28, palette::kPlanets[2], false);
@@ -190,11 +197,13 @@ void generateBackgrounds(Context& ctx) {
         emit("mainbg.jpg", c);
     }
     {
-        Nebula n{404, hex(0x080622), hex(0x1a0a3a), hex(0x3a2aa0), hex(0x1a8aa0), 0.8, 0.95, 1400, 10};
+        Nebula n{404, hex(0x080622), hex(0x1a0a3a), hex(0x3a2aa0), hex(0x1a8aa0), 0.8, 0.95, 1400,
+                 10};
         emit("res/planetpagebg.jpg", nebula(n));
     }
     {
-        Nebula n{505, hex(0x2a0a5a), hex(0x0e0a3a), hex(0xa03a9a), hex(0x3a6ad0), 0.9, 0.9, 1000, 20};
+        Nebula n{505, hex(0x2a0a5a), hex(0x0e0a3a), hex(0xa03a9a), hex(0x3a6ad0), 0.9, 0.9, 1000,
+                 20};
         emit("Locked/LevelPage.jpg", nebula(n));
     }
     if (ctx.previewing()) {

@@ -13,7 +13,9 @@ namespace assetgen {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-double rad(double d) { return d * kPi / 180.0; }
+double rad(double d) {
+    return d * kPi / 180.0;
+}
 
 void clipCircle(cairo_t* cr, double cx, double cy, double r) {
     circlePath(cr, cx, cy, r);
@@ -76,7 +78,9 @@ void symbolPath(cairo_t* cr, int colour, double cx, double cy, double s) {
             dropPath(cr, cx, cy - 0.02 * s, s * 0.98);
             break;
         case 5:
-            polygonPath(cr, {{cx, cy - 0.5 * s}, {cx + 0.36 * s, cy}, {cx, cy + 0.5 * s}, {cx - 0.36 * s, cy}});
+            polygonPath(
+                cr,
+                {{cx, cy - 0.5 * s}, {cx + 0.36 * s, cy}, {cx, cy + 0.5 * s}, {cx - 0.36 * s, cy}});
             break;
         case 6: {
             // Crescent: outer circle minus an offset circle, as one closed outline.
@@ -131,8 +135,9 @@ void drawColourBubble(cairo_t* cr, double cx, double cy, double r, int colour) {
     setColor(cr, withAlpha(darken(base, 0.65), 0.35));
     cairo_fill(cr);
     symbolPath(cr, colour, cx, sy, s);
-    Pattern fill = linear(0, sy - s / 2, 0, sy + s / 2,
-                          {{0.0, Rgba{1, 1, 1, 0.95}}, {1.0, withAlpha(lighten(base, 0.55), 0.92)}});
+    Pattern fill =
+        linear(0, sy - s / 2, 0, sy + s / 2,
+               {{0.0, Rgba{1, 1, 1, 0.95}}, {1.0, withAlpha(lighten(base, 0.55), 0.92)}});
     fill.use(cr);
     if (colour == 7) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -156,13 +161,15 @@ void drawStoneBubble(cairo_t* cr, double cx, double cy, double r) {
         circlePath(cr, cx + d * std::cos(a), cy + d * std::sin(a), s);
         cairo_fill(cr);
     }
-    const double craters[4][3] = {{0.3, 0.25, 0.17}, {-0.35, 0.35, 0.12}, {-0.1, -0.1, 0.09}, {0.42, -0.28, 0.08}};
+    const double craters[4][3] = {
+        {0.3, 0.25, 0.17}, {-0.35, 0.35, 0.12}, {-0.1, -0.1, 0.09}, {0.42, -0.28, 0.08}};
     for (const auto& c : craters) {
         const double x = cx + c[0] * r;
         const double y = cy + c[1] * r;
         const double cr0 = c[2] * r;
-        Pattern p = radial(x + cr0 * 0.3, y + cr0 * 0.3, 0, x, y, cr0,
-                           {{0.0, hex(0x6a6378, 0.7)}, {0.8, hex(0x5a5366, 0.6)}, {1.0, hex(0xd8d0e4, 0.6)}});
+        Pattern p = radial(
+            x + cr0 * 0.3, y + cr0 * 0.3, 0, x, y, cr0,
+            {{0.0, hex(0x6a6378, 0.7)}, {0.8, hex(0x5a5366, 0.6)}, {1.0, hex(0xd8d0e4, 0.6)}});
         p.use(cr);
         circlePath(cr, x, y, cr0);
         cairo_fill(cr);
@@ -207,7 +214,8 @@ void drawBombBubble(cairo_t* cr, double cx, double cy, double r, int frame) {
     setColor(cr, hex(0x6a4a2a));
     cairo_set_line_width(cr, 0.09 * r);
     cairo_move_to(cr, cx + 0.5 * r, cy - 0.74 * r);
-    cairo_curve_to(cr, cx + 0.55 * r, cy - 0.95 * r, cx + 0.75 * r, cy - 0.92 * r, cx + 0.78 * r, cy - 0.8 * r);
+    cairo_curve_to(cr, cx + 0.55 * r, cy - 0.95 * r, cx + 0.75 * r, cy - 0.92 * r, cx + 0.78 * r,
+                   cy - 0.8 * r);
     cairo_stroke(cr);
     // Body.
     BubbleLook look;
@@ -269,7 +277,8 @@ void drawZombieBubble(cairo_t* cr, double cx, double cy, double r, int frame) {
             ellipsePath(cr, ex, ey, 0.19 * r, 0.2 * r);
             cairo_clip(cr);
             setColor(cr, hex(0x5fae36));
-            cairo_rectangle(cr, ex - 0.3 * r, ey - 0.4 * r, 0.6 * r, 0.4 * r * (1 - open) + 0.2 * r * (1 - open));
+            cairo_rectangle(cr, ex - 0.3 * r, ey - 0.4 * r, 0.6 * r,
+                            0.4 * r * (1 - open) + 0.2 * r * (1 - open));
             cairo_fill(cr);
             cairo_restore(cr);
             setColor(cr, ink);
@@ -335,7 +344,8 @@ void drawGearBubble(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
     circlePath(cr, 0, 0, 0.22 * r);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    Pattern gold = linear(0, -ro, 0, ro, {{0.0, hex(0xfff0a0)}, {0.5, hex(0xffc23a)}, {1.0, hex(0xc07010)}});
+    Pattern gold =
+        linear(0, -ro, 0, ro, {{0.0, hex(0xfff0a0)}, {0.5, hex(0xffc23a)}, {1.0, hex(0xc07010)}});
     gold.use(cr);
     fillWithOutline(cr, hex(0x5a3208), 0.035 * r);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -437,7 +447,8 @@ void drawRowBubble(cairo_t* cr, double cx, double cy, double r) {
                      {cx - 0.14 * r, cy + 0.62 * r},
                      {cx + 0.3 * r, cy - 0.1 * r},
                      {cx + 0.04 * r, cy - 0.1 * r}});
-    Pattern bolt = linear(0, cy - 0.6 * r, 0, cy + 0.6 * r, {{0.0, hex(0xfffbd0)}, {1.0, hex(0xffd020)}});
+    Pattern bolt =
+        linear(0, cy - 0.6 * r, 0, cy + 0.6 * r, {{0.0, hex(0xfffbd0)}, {1.0, hex(0xffd020)}});
     bolt.use(cr);
     fillWithOutline(cr, hex(0x0a3a80), 0.045 * r);
 }
@@ -487,8 +498,9 @@ void drawRainbowBubble(cairo_t* cr, double cx, double cy, double r) {
     cairo_fill(cr);
     cairo_pattern_destroy(mesh);
     // Depth shading over the colours.
-    Pattern shade = radial(cx - 0.3 * r, cy - 0.35 * r, 0, cx, cy, r,
-                           {{0.0, Rgba{1, 1, 1, 0.25}}, {0.65, Rgba{0, 0, 0, 0}}, {1.0, Rgba{0.2, 0, 0.3, 0.45}}});
+    Pattern shade = radial(
+        cx - 0.3 * r, cy - 0.35 * r, 0, cx, cy, r,
+        {{0.0, Rgba{1, 1, 1, 0.25}}, {0.65, Rgba{0, 0, 0, 0}}, {1.0, Rgba{0.2, 0, 0.3, 0.45}}});
     shade.use(cr);
     circlePath(cr, cx, cy, r);
     cairo_fill(cr);
@@ -520,7 +532,8 @@ void drawBonusBubble(cairo_t* cr, double cx, double cy, double r) {
     // Small stars around the rim and a big one in the middle (the counter ring spins above).
     for (int i = 0; i < 6; ++i) {
         const double a = rad(60.0 * i + 30);
-        starPath(cr, cx + 0.7 * r * std::cos(a), cy + 0.7 * r * std::sin(a), 5, 0.1 * r, 0.045 * r, 60.0 * i);
+        starPath(cr, cx + 0.7 * r * std::cos(a), cy + 0.7 * r * std::sin(a), 5, 0.1 * r, 0.045 * r,
+                 60.0 * i);
         setColor(cr, hex(0xfff6c8, 0.9));
         cairo_fill(cr);
     }
@@ -539,8 +552,9 @@ void drawBonusCounter(cairo_t* cr, double cx, double cy, double r, int count) {
         cairo_arc_negative(cr, cx, cy, 0.6 * r, a1, a0);
         cairo_close_path(cr);
         if (i < count) {
-            Pattern lit = radial(cx, cy, 0.55 * r, cx, cy, 0.9 * r,
-                                 {{0.0, hex(0xfff8d0)}, {0.6, hex(0xffe060)}, {1.0, hex(0xff9a10)}});
+            Pattern lit =
+                radial(cx, cy, 0.55 * r, cx, cy, 0.9 * r,
+                       {{0.0, hex(0xfff8d0)}, {0.6, hex(0xffe060)}, {1.0, hex(0xff9a10)}});
             lit.use(cr);
             fillWithOutline(cr, hex(0x8a4a00), 0.035 * r);
         } else {
@@ -550,15 +564,18 @@ void drawBonusCounter(cairo_t* cr, double cx, double cy, double r, int count) {
         // A pip on each lit segment.
         if (i < count) {
             const double am = (a0 + a1) / 2;
-            glow(cr, cx + 0.73 * r * std::cos(am), cy + 0.73 * r * std::sin(am), 0.16 * r, Rgba{1, 1, 1, 0.9});
+            glow(cr, cx + 0.73 * r * std::cos(am), cy + 0.73 * r * std::sin(am), 0.16 * r,
+                 Rgba{1, 1, 1, 0.9});
         }
     }
 }
 
 void drawCageBackdrop(cairo_t* cr, double cx, double cy, double r) {
     Pattern p = radial(cx, cy - 0.1 * r, 0, cx, cy, r,
-                       {{0.0, hex(0xf4fbff, 0.95)}, {0.55, hex(0xb8e4ff, 0.85)},
-                        {0.9, hex(0x6aa8f0, 0.8)}, {1.0, hex(0x4a78d0, 0.85)}});
+                       {{0.0, hex(0xf4fbff, 0.95)},
+                        {0.55, hex(0xb8e4ff, 0.85)},
+                        {0.9, hex(0x6aa8f0, 0.8)},
+                        {1.0, hex(0x4a78d0, 0.85)}});
     p.use(cr);
     circlePath(cr, cx, cy, r);
     cairo_fill(cr);
@@ -590,7 +607,8 @@ void drawSpelledBubble(cairo_t* cr, double cx, double cy, double r) {
     cairo_restore(cr);
     // Wand star.
     starPath(cr, cx, cy, 5, 0.34 * r, 0.15 * r, 10);
-    Pattern s = linear(0, cy - 0.3 * r, 0, cy + 0.3 * r, {{0.0, hex(0xfffbe0)}, {1.0, hex(0xffc8f8)}});
+    Pattern s =
+        linear(0, cy - 0.3 * r, 0, cy + 0.3 * r, {{0.0, hex(0xfffbe0)}, {1.0, hex(0xffc8f8)}});
     s.use(cr);
     fillWithOutline(cr, hex(0x5a2aa0, 0.8), 0.04 * r);
     drawBubbleGloss(cr, cx, cy, r, 0.5);
@@ -651,8 +669,9 @@ void drawFrozenBubble(cairo_t* cr, double cx, double cy, double r) {
 
 void drawHiddenCover(cairo_t* cr, double cx, double cy, double r) {
     // A little spiral galaxy behind the glass of a hidden bubble (it spins).
-    Pattern bg = radial(cx, cy, 0, cx, cy, r,
-                        {{0.0, hex(0xfff0ff)}, {0.2, hex(0xc080ff)}, {0.6, hex(0x4a2a9a)}, {1.0, hex(0x1a1050)}});
+    Pattern bg = radial(
+        cx, cy, 0, cx, cy, r,
+        {{0.0, hex(0xfff0ff)}, {0.2, hex(0xc080ff)}, {0.6, hex(0x4a2a9a)}, {1.0, hex(0x1a1050)}});
     bg.use(cr);
     circlePath(cr, cx, cy, r);
     cairo_fill(cr);
@@ -718,7 +737,10 @@ void cageBars(cairo_t* cr, double x0, double x1, double y0, double y1, double st
     for (double x = x0; x <= x1 + 1e-6; x += step) {
         roundRectPath(cr, x - w / 2, y0, w, y1 - y0, w / 2);
         Pattern bar = linear(x - w / 2, 0, x + w / 2, 0,
-                             {{0.0, hex(0x8a6a20)}, {0.35, hex(0xfff0b0)}, {0.6, hex(0xffc840)}, {1.0, hex(0x8a5a10)}});
+                             {{0.0, hex(0x8a6a20)},
+                              {0.35, hex(0xfff0b0)},
+                              {0.6, hex(0xffc840)},
+                              {1.0, hex(0x8a5a10)}});
         bar.use(cr);
         fillWithOutline(cr, hex(0x3a2008, 0.9), w * 0.15);
     }
@@ -738,9 +760,13 @@ void drawHexCage(cairo_t* cr, double cx, double cy, bool reaper) {
     hexagonRoundPath(cr, cx, cy, R - 6, 12, 0);
     {
         Pattern g = reaper ? radial(cx, cy, 0, cx, cy, R,
-                                    {{0.0, hex(0xff9af0, 0.85)}, {0.35, hex(0x8a3ad0, 0.8)}, {1.0, hex(0x1a0a40, 0.85)}})
+                                    {{0.0, hex(0xff9af0, 0.85)},
+                                     {0.35, hex(0x8a3ad0, 0.8)},
+                                     {1.0, hex(0x1a0a40, 0.85)}})
                            : radial(cx, cy - 10, 0, cx, cy, R,
-                                    {{0.0, hex(0xffffff, 0.85)}, {0.5, hex(0xbfe8ff, 0.7)}, {1.0, hex(0x5a8ae0, 0.75)}});
+                                    {{0.0, hex(0xffffff, 0.85)},
+                                     {0.5, hex(0xbfe8ff, 0.7)},
+                                     {1.0, hex(0x5a8ae0, 0.75)}});
         g.use(cr);
         cairo_fill(cr);
     }
@@ -754,7 +780,8 @@ void drawHexCage(cairo_t* cr, double cx, double cy, bool reaper) {
                 const double t = i / 30.0;
                 const double a = arm * 2 * kPi / 3 + t * 2.6 * kPi;
                 const double d = (0.08 + 0.9 * t) * (R - 10);
-                glow(cr, cx + d * std::cos(a), cy + d * std::sin(a), 14 - 9 * t, hex(0xffc8ff, 0.35));
+                glow(cr, cx + d * std::cos(a), cy + d * std::sin(a), 14 - 9 * t,
+                     hex(0xffc8ff, 0.35));
             }
         }
         cairo_restore(cr);
@@ -781,7 +808,8 @@ void drawHexCage(cairo_t* cr, double cx, double cy, bool reaper) {
     hexagonRoundPath(cr, cx, cy, R - 10, 8, 0);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     {
-        Pattern f = linear(0, cy - R, 0, cy + R, {{0.0, lighten(frame, 0.5)}, {0.5, frame}, {1.0, frameDark}});
+        Pattern f = linear(0, cy - R, 0, cy + R,
+                           {{0.0, lighten(frame, 0.5)}, {0.5, frame}, {1.0, frameDark}});
         f.use(cr);
         fillWithOutline(cr, darken(frameDark, 0.5), 1.6);
     }
@@ -792,7 +820,8 @@ void drawHexCage(cairo_t* cr, double cx, double cy, bool reaper) {
         const double x = cx + (R - 5) * std::cos(a);
         const double y = cy + (R - 5) * std::sin(a) * 0.98;
         circlePath(cr, x, y, 4.2);
-        Pattern rv = radial(x - 1, y - 1, 0, x, y, 4.2, {{0.0, hex(0xffffff)}, {1.0, reaper ? hex(0xa060e0) : hex(0xc08020)}});
+        Pattern rv = radial(x - 1, y - 1, 0, x, y, 4.2,
+                            {{0.0, hex(0xffffff)}, {1.0, reaper ? hex(0xa060e0) : hex(0xc08020)}});
         rv.use(cr);
         fillWithOutline(cr, darken(frameDark, 0.4), 0.8);
     }
@@ -800,7 +829,8 @@ void drawHexCage(cairo_t* cr, double cx, double cy, bool reaper) {
     cairo_save(cr);
     hexagonRoundPath(cr, cx, cy, R - 10, 8, 0);
     cairo_clip(cr);
-    Pattern gl = linear(cx - R, cy - R, cx, cy, {{0.0, Rgba{1, 1, 1, 0.45}}, {1.0, Rgba{1, 1, 1, 0}}});
+    Pattern gl =
+        linear(cx - R, cy - R, cx, cy, {{0.0, Rgba{1, 1, 1, 0.45}}, {1.0, Rgba{1, 1, 1, 0}}});
     gl.use(cr);
     ellipsePath(cr, cx - 30, cy - 45, 50, 22, -25);
     cairo_fill(cr);
@@ -841,8 +871,9 @@ void drawBaseCage(cairo_t* cr, double cx, double cy) {
     cairo_fill(cr);
     cairo_restore(cr);
     pod(-4);
-    Pattern g = radial(lx, cy - 8, 0, lx, cy, 80,
-                       {{0.0, hex(0xffffff, 0.85)}, {0.5, hex(0xc8f0d8, 0.7)}, {1.0, hex(0x3a9a7a, 0.75)}});
+    Pattern g =
+        radial(lx, cy - 8, 0, lx, cy, 80,
+               {{0.0, hex(0xffffff, 0.85)}, {0.5, hex(0xc8f0d8, 0.7)}, {1.0, hex(0x3a9a7a, 0.75)}});
     g.use(cr);
     cairo_fill(cr);
     catFace(cr, lx, cy + 4, 24, kittyLook(), CatEyes::Worried, CatMouth::Wail, -0.3);
@@ -855,7 +886,8 @@ void drawBaseCage(cairo_t* cr, double cx, double cy) {
     pod(1.5);
     pod(-7);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    Pattern f = linear(0, cy - 80, 0, cy + 80, {{0.0, hex(0xa8ffd8)}, {0.5, hex(0x2fc08a)}, {1.0, hex(0x0a5a40)}});
+    Pattern f = linear(0, cy - 80, 0, cy + 80,
+                       {{0.0, hex(0xa8ffd8)}, {0.5, hex(0x2fc08a)}, {1.0, hex(0x0a5a40)}});
     f.use(cr);
     fillWithOutline(cr, hex(0x05301f), 1.6);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);

@@ -10,7 +10,7 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kCell = 57;       // a bubble frame is 57 x 57 design units (114 x 114 px)
+constexpr double kCell = 57;  // a bubble frame is 57 x 57 design units (114 x 114 px)
 constexpr double kCentre = 28.5;
 constexpr double kRadius = 28.0;
 
@@ -26,7 +26,8 @@ Canvas bubbleFrame(F draw) {
 void generateBubbles(Context& ctx) {
     SpriteSheet sheet("animations/Bubbles");
     for (int i = 0; i < 9; ++i) {
-        sheet.add(std::to_string(i) + ".png", bubbleFrame([i](cairo_t* cr, double x, double y, double r) {
+        sheet.add(std::to_string(i) + ".png",
+                  bubbleFrame([i](cairo_t* cr, double x, double y, double r) {
                       drawColourBubble(cr, x, y, r, i);
                   }));
     }
@@ -34,14 +35,21 @@ void generateBubbles(Context& ctx) {
     sheet.add("emptybubble.png", bubbleFrame(drawGlassBubble));
     for (int f = 0; f < 4; ++f) {
         sheet.add("bomb" + std::to_string(f + 1) + ".png",
-                  bubbleFrame([f](cairo_t* cr, double x, double y, double r) { drawBombBubble(cr, x, y, r, f); }));
+                  bubbleFrame([f](cairo_t* cr, double x, double y, double r) {
+                      drawBombBubble(cr, x, y, r, f);
+                  }));
         sheet.add("zombie" + std::to_string(f + 1) + ".png",
-                  bubbleFrame([f](cairo_t* cr, double x, double y, double r) { drawZombieBubble(cr, x, y, r, f); }));
+                  bubbleFrame([f](cairo_t* cr, double x, double y, double r) {
+                      drawZombieBubble(cr, x, y, r, f);
+                  }));
     }
     sheet.add("wheel1.png", bubbleFrame(drawGearBubble));
-    sheet.add("wood.png", bubbleFrame([](cairo_t* cr, double x, double y, double r) { drawWoodBubble(cr, x, y, r, false); }));
-    sheet.add("wood_crack.png",
-              bubbleFrame([](cairo_t* cr, double x, double y, double r) { drawWoodBubble(cr, x, y, r, true); }));
+    sheet.add("wood.png", bubbleFrame([](cairo_t* cr, double x, double y, double r) {
+                  drawWoodBubble(cr, x, y, r, false);
+              }));
+    sheet.add("wood_crack.png", bubbleFrame([](cairo_t* cr, double x, double y, double r) {
+                  drawWoodBubble(cr, x, y, r, true);
+              }));
     sheet.add("r1.png", bubbleFrame(drawRowBubble));
     sheet.add("cannonbomb.png", bubbleFrame(drawCannonBombBubble));
     sheet.add("rainbow.png", bubbleFrame(drawRainbowBubble));

@@ -12,7 +12,7 @@ namespace assetgen {
 inline constexpr double kScale = 2.0;  // pixels per design unit (the 2x density of every asset)
 
 class Canvas {
-public:
+  public:
     Canvas() = default;
     // A canvas of w x h design units (ceil(w*2) x ceil(h*2) pixels), context scaled by kScale.
     Canvas(double w, double h);
@@ -28,7 +28,7 @@ public:
     cairo_surface_t* surface() const { return surface_; }
     int pxWidth() const { return pxW_; }
     int pxHeight() const { return pxH_; }
-    double width() const { return pxW_ / scale_; }   // in the context's units
+    double width() const { return pxW_ / scale_; }  // in the context's units
     double height() const { return pxH_ / scale_; }
     double scale() const { return scale_; }
     bool valid() const { return surface_ != nullptr; }
@@ -41,7 +41,7 @@ public:
     // Makes every pixel fully transparent.
     void clear() const;
 
-private:
+  private:
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     int pxW_ = 0;

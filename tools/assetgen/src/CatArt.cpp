@@ -7,7 +7,9 @@ namespace assetgen {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-Rgba outlineOf(const CatLook& l) { return darken(l.furDark, 0.45); }
+Rgba outlineOf(const CatLook& l) {
+    return darken(l.furDark, 0.45);
+}
 
 void furFill(cairo_t* cr, double top, double bottom, const CatLook& l) {
     Pattern p = linear(0, top, 0, bottom, {{0.0, l.furLight}, {0.55, l.fur}, {1.0, l.furDark}});
@@ -88,7 +90,8 @@ void catHead(cairo_t* cr, double cx, double cy, double r, const CatLook& l) {
     // Muzzle.
     {
         Pattern m = radial(cx, cy + 0.3 * r, 0, cx, cy + 0.3 * r, 0.45 * r,
-                           {{0.0, withAlpha(l.belly, 1.0)}, {0.7, withAlpha(l.belly, 0.9)},
+                           {{0.0, withAlpha(l.belly, 1.0)},
+                            {0.7, withAlpha(l.belly, 0.9)},
                             {1.0, withAlpha(l.belly, 0.0)}});
         m.use(cr);
         ellipsePath(cr, cx, cy + 0.32 * r, 0.48 * r, 0.32 * r);
@@ -114,7 +117,8 @@ void catEyes(cairo_t* cr, double cx, double cy, double r, const CatLook& l, CatE
                 // Iris glow in the lower half.
                 Pattern iris = radial(ex + lookX * rx * 0.25, ey + ry * 0.45, 0,
                                       ex + lookX * rx * 0.25, ey + ry * 0.45, ry * 0.9,
-                                      {{0.0, lighten(l.iris, 0.3)}, {0.6, withAlpha(l.iris, 0.85)},
+                                      {{0.0, lighten(l.iris, 0.3)},
+                                       {0.6, withAlpha(l.iris, 0.85)},
                                        {1.0, withAlpha(l.iris, 0.0)}});
                 cairo_save(cr);
                 ellipsePath(cr, ex, ey, rx, ry);
@@ -222,8 +226,8 @@ void catEar(cairo_t* cr, double cx, double cy, double size, const CatLook& l, bo
         const double tipX = cx + lean * scale;
         const double tipY = cy - size * scale + drop;
         cairo_move_to(cr, cx - w * scale, cy + drop * 0.2);
-        cairo_curve_to(cr, cx - w * 0.7 * scale, cy - size * 0.5 * scale, tipX - 0.12 * size * scale,
-                       tipY + 0.05 * size, tipX, tipY);
+        cairo_curve_to(cr, cx - w * 0.7 * scale, cy - size * 0.5 * scale,
+                       tipX - 0.12 * size * scale, tipY + 0.05 * size, tipX, tipY);
         cairo_curve_to(cr, tipX + 0.12 * size * scale, tipY + 0.05 * size, cx + w * 0.7 * scale,
                        cy - size * 0.5 * scale, cx + w * scale, cy + drop * 0.2);
         cairo_close_path(cr);
@@ -232,7 +236,8 @@ void catEar(cairo_t* cr, double cx, double cy, double size, const CatLook& l, bo
     furFill(cr, cy - size, cy, l);
     fillWithOutline(cr, outlineOf(l), 0.06 * size);
     ear(0.62, 0.08 * size);
-    Pattern inner = linear(0, cy - size * 0.6, 0, cy, {{0.0, lighten(l.earInner, 0.2)}, {1.0, l.earInner}});
+    Pattern inner =
+        linear(0, cy - size * 0.6, 0, cy, {{0.0, lighten(l.earInner, 0.2)}, {1.0, l.earInner}});
     inner.use(cr);
     cairo_fill(cr);
 }
@@ -243,7 +248,8 @@ void catBody(cairo_t* cr, double cx, double cy, double w, double h, const CatLoo
     auto shape = [&] {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx, top);
-        cairo_curve_to(cr, cx + w * 0.32, top, cx + w * 0.5, cy + h * 0.05, cx + w * 0.5, cy + h * 0.28);
+        cairo_curve_to(cr, cx + w * 0.32, top, cx + w * 0.5, cy + h * 0.05, cx + w * 0.5,
+                       cy + h * 0.28);
         cairo_curve_to(cr, cx + w * 0.5, bottom, cx + w * 0.2, bottom, cx, bottom);
         cairo_curve_to(cr, cx - w * 0.2, bottom, cx - w * 0.5, bottom, cx - w * 0.5, cy + h * 0.28);
         cairo_curve_to(cr, cx - w * 0.5, cy + h * 0.05, cx - w * 0.32, top, cx, top);
@@ -254,7 +260,8 @@ void catBody(cairo_t* cr, double cx, double cy, double w, double h, const CatLoo
     fillWithOutline(cr, outlineOf(l), 0.025 * w);
     // Belly patch.
     {
-        Pattern b = linear(0, top + h * 0.2, 0, bottom, {{0.0, lighten(l.belly, 0.3)}, {1.0, l.belly}});
+        Pattern b =
+            linear(0, top + h * 0.2, 0, bottom, {{0.0, lighten(l.belly, 0.3)}, {1.0, l.belly}});
         b.use(cr);
         ellipsePath(cr, cx, cy + h * 0.12, w * 0.27, h * 0.36);
         cairo_fill(cr);
@@ -274,7 +281,9 @@ void catBody(cairo_t* cr, double cx, double cy, double w, double h, const CatLoo
     shape();
     cairo_clip(cr);
     Pattern sh = linear(cx - w / 2, 0, cx + w / 2, 0,
-                        {{0.0, Rgba{0, 0, 0, 0.18}}, {0.3, Rgba{0, 0, 0, 0}}, {0.7, Rgba{0, 0, 0, 0}},
+                        {{0.0, Rgba{0, 0, 0, 0.18}},
+                         {0.3, Rgba{0, 0, 0, 0}},
+                         {0.7, Rgba{0, 0, 0, 0}},
                          {1.0, Rgba{0, 0, 0, 0.18}}});
     sh.use(cr);
     cairo_paint(cr);
@@ -316,7 +325,8 @@ void catLeg(cairo_t* cr, double cx, double cy, double w, double h, const CatLook
 
 void catTail(cairo_t* cr, double x0, double cy, double len, double w, const CatLook& l, bool tip) {
     roundRectPath(cr, x0, cy - w / 2, len, w, w / 2);
-    Pattern p = linear(0, cy - w / 2, 0, cy + w / 2, {{0.0, l.furLight}, {0.5, l.fur}, {1.0, l.furDark}});
+    Pattern p =
+        linear(0, cy - w / 2, 0, cy + w / 2, {{0.0, l.furLight}, {0.5, l.fur}, {1.0, l.furDark}});
     p.use(cr);
     fillWithOutline(cr, outlineOf(l), 0.08 * w);
     if (tip) {

@@ -19,7 +19,8 @@ CatLook kittyLook();
 enum class CatEyes { Open, Closed, Happy, Worried };
 enum class CatMouth { Smile, Open, Wail };
 
-// Head without ears (ellipse with cheek fluff, muzzle, stripes), centred on (cx, cy); r = half width.
+// Head without ears (ellipse with cheek fluff, muzzle, stripes), centred on (cx, cy); r = half
+// width.
 void catHead(cairo_t* cr, double cx, double cy, double r, const CatLook& look);
 // Both eyes for a head of half width r centred on (cx, cy); lookX in [-1, 1] moves the pupils.
 void catEyes(cairo_t* cr, double cx, double cy, double r, const CatLook& look, CatEyes eyes,

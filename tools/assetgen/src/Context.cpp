@@ -32,15 +32,14 @@ bool FrameRegistry::has(const std::string& frame) const {
     return frames_.count(frame) != 0;
 }
 
-
 void Context::jpeg(const std::string& path, const Canvas& c, int quality) {
     out_.add(path, encodeJpeg(c, quality));
 }
 
 void ContactSheet::add(const std::string& label, const Canvas& picture, bool darkBackground) {
     const int maxSide = cellPx_ - 8;
-    const double s = std::min(1.0, static_cast<double>(maxSide) /
-                                       std::max(picture.pxWidth(), picture.pxHeight()));
+    const double s = std::min(
+        1.0, static_cast<double>(maxSide) / std::max(picture.pxWidth(), picture.pxHeight()));
     const int w = std::max(1, static_cast<int>(std::lround(picture.pxWidth() * s)));
     const int h = std::max(1, static_cast<int>(std::lround(picture.pxHeight() * s)));
     Canvas thumb = Canvas::pixels(w, h);
@@ -78,9 +77,11 @@ Canvas ContactSheet::render() const {
             for (int x = 0; x < cellPx_ - 4; x += 10) {
                 const bool odd = ((x / 10) + (y / 10)) % 2 == 1;
                 if (items_[i].dark) {
-                    cairo_set_source_rgb(cr, odd ? 0.05 : 0.07, odd ? 0.04 : 0.06, odd ? 0.12 : 0.15);
+                    cairo_set_source_rgb(cr, odd ? 0.05 : 0.07, odd ? 0.04 : 0.06,
+                                         odd ? 0.12 : 0.15);
                 } else {
-                    cairo_set_source_rgb(cr, odd ? 0.62 : 0.75, odd ? 0.62 : 0.75, odd ? 0.66 : 0.79);
+                    cairo_set_source_rgb(cr, odd ? 0.62 : 0.75, odd ? 0.62 : 0.75,
+                                         odd ? 0.66 : 0.79);
                 }
                 cairo_rectangle(cr, cx + 2 + x, cy + 2 + y, std::min(10, cellPx_ - 4 - x),
                                 std::min(10, cellPx_ - 4 - y));

@@ -14,7 +14,7 @@
 namespace assetgen {
 
 class FrameRegistry {
-public:
+  public:
     // Records that `frame` lives in `sheet`. A frame name in two sheets aborts the run
     // (the engine's frame cache is keyed by name alone).
     struct Place {
@@ -25,13 +25,13 @@ public:
     bool has(const std::string& frame) const;
     Place find(const std::string& frame) const;  // empty sheet when missing
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, Place> frames_;
 };
 
 class Context {
-public:
+  public:
     Context(AssetSink& out, AssetSink* preview, FrameRegistry& frames)
         : out_(out), preview_(preview), frames_(frames) {}
 
@@ -49,7 +49,7 @@ public:
     FrameRegistry& frames() { return frames_; }
     const AssetSink& out() const { return out_; }
 
-private:
+  private:
     AssetSink& out_;
     AssetSink* preview_;
     FrameRegistry& frames_;
@@ -57,7 +57,7 @@ private:
 
 // A contact sheet for review: a titled grid of labelled thumbnails on a checkerboard.
 class ContactSheet {
-public:
+  public:
     explicit ContactSheet(std::string title, int cellPx = 200, int columns = 6)
         : title_(std::move(title)), cellPx_(cellPx), columns_(columns) {}
     // Keeps a copy of the picture (scaled down to the cell when larger).
@@ -65,7 +65,7 @@ public:
     Canvas render() const;
     bool empty() const { return items_.empty(); }
 
-private:
+  private:
     struct Item {
         std::string label;
         Canvas thumb;

@@ -7,18 +7,28 @@ namespace assetgen {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-double rad(double deg) { return deg * kPi / 180.0; }
+double rad(double deg) {
+    return deg * kPi / 180.0;
+}
 }  // namespace
 
 Rgba mix(Rgba a, Rgba b, double t) {
     return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
                 a.a + (b.a - a.a) * t};
 }
-Rgba lighten(Rgba c, double t) { return mix(c, Rgba{1, 1, 1, c.a}, t); }
-Rgba darken(Rgba c, double t) { return mix(c, Rgba{0, 0, 0, c.a}, t); }
-Rgba withAlpha(Rgba c, double a) { return Rgba{c.r, c.g, c.b, a}; }
+Rgba lighten(Rgba c, double t) {
+    return mix(c, Rgba{1, 1, 1, c.a}, t);
+}
+Rgba darken(Rgba c, double t) {
+    return mix(c, Rgba{0, 0, 0, c.a}, t);
+}
+Rgba withAlpha(Rgba c, double a) {
+    return Rgba{c.r, c.g, c.b, a};
+}
 
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 static void addStops(cairo_pattern_t* p, Stops stops) {
     for (const auto& [offset, c] : stops) {
@@ -91,8 +101,7 @@ void heartPath(cairo_t* cr, double cx, double cy, double s) {
                    cy - 0.26 * s);
     cairo_curve_to(cr, cx + 0.18 * s, cy - 0.52 * s, cx + 0.5 * s, cy - 0.42 * s, cx + 0.5 * s,
                    cy - 0.16 * s);
-    cairo_curve_to(cr, cx + 0.5 * s, cy + 0.06 * s, cx + 0.12 * s, cy + 0.3 * s, cx,
-                   cy + 0.42 * s);
+    cairo_curve_to(cr, cx + 0.5 * s, cy + 0.06 * s, cx + 0.12 * s, cy + 0.3 * s, cx, cy + 0.42 * s);
     cairo_close_path(cr);
 }
 
@@ -101,12 +110,10 @@ void dropPath(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx, cy - 0.5 * s);
     cairo_curve_to(cr, cx + 0.08 * s, cy - 0.3 * s, cx + 0.36 * s, cy - 0.06 * s, cx + 0.36 * s,
                    cy + 0.14 * s);
-    cairo_curve_to(cr, cx + 0.36 * s, cy + 0.36 * s, cx + 0.2 * s, cy + 0.5 * s, cx,
-                   cy + 0.5 * s);
+    cairo_curve_to(cr, cx + 0.36 * s, cy + 0.36 * s, cx + 0.2 * s, cy + 0.5 * s, cx, cy + 0.5 * s);
     cairo_curve_to(cr, cx - 0.2 * s, cy + 0.5 * s, cx - 0.36 * s, cy + 0.36 * s, cx - 0.36 * s,
                    cy + 0.14 * s);
-    cairo_curve_to(cr, cx - 0.36 * s, cy - 0.06 * s, cx - 0.08 * s, cy - 0.3 * s, cx,
-                   cy - 0.5 * s);
+    cairo_curve_to(cr, cx - 0.36 * s, cy - 0.06 * s, cx - 0.08 * s, cy - 0.3 * s, cx, cy - 0.5 * s);
     cairo_close_path(cr);
 }
 
@@ -243,8 +250,8 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelL
         h -= 6;
     }
     {
-        Pattern rim = linear(0, y, 0, y + h, {{0.0, lighten(look.rim, 0.35)}, {0.5, look.rim},
-                                              {1.0, look.rimDark}});
+        Pattern rim = linear(
+            0, y, 0, y + h, {{0.0, lighten(look.rim, 0.35)}, {0.5, look.rim}, {1.0, look.rimDark}});
         rim.use(cr);
         roundRectPath(cr, x, y, w, h, look.radius);
         cairo_fill(cr);
@@ -279,14 +286,16 @@ void drawButtonBase(cairo_t* cr, double x, double y, double w, double h, double 
     cairo_fill(cr);
     const double o = std::max(2.5, h * 0.035);
     {
-        Pattern lipP = linear(0, y, 0, y + h, {{0, darken(colour, 0.25)}, {1, darken(colour, 0.45)}});
+        Pattern lipP =
+            linear(0, y, 0, y + h, {{0, darken(colour, 0.25)}, {1, darken(colour, 0.45)}});
         lipP.use(cr);
         roundRectPath(cr, x + o, y + o, w - 2 * o, h - 2 * o, radius - o);
         cairo_fill(cr);
     }
     {
-        Pattern body = linear(0, y + o, 0, y + h - o - lip,
-                              {{0.0, lighten(colour, 0.35)}, {0.5, colour}, {1.0, darken(colour, 0.1)}});
+        Pattern body =
+            linear(0, y + o, 0, y + h - o - lip,
+                   {{0.0, lighten(colour, 0.35)}, {0.5, colour}, {1.0, darken(colour, 0.1)}});
         body.use(cr);
         roundRectPath(cr, x + o, y + o, w - 2 * o, h - 2 * o - lip, radius - o);
         cairo_fill(cr);
@@ -296,7 +305,8 @@ void drawButtonBase(cairo_t* cr, double x, double y, double w, double h, double 
         const double gy = y + o + (h - 2 * o) * 0.05;
         const double gw = (w - 2 * o) * 0.86;
         const double gh = (h - 2 * o - lip) * 0.42;
-        Pattern gloss = linear(0, gy, 0, gy + gh, {{0.0, Rgba{1, 1, 1, 0.55}}, {1.0, Rgba{1, 1, 1, 0.05}}});
+        Pattern gloss =
+            linear(0, gy, 0, gy + gh, {{0.0, Rgba{1, 1, 1, 0.55}}, {1.0, Rgba{1, 1, 1, 0.05}}});
         gloss.use(cr);
         roundRectPath(cr, gx, gy, gw, gh, std::max(1.0, std::min(radius - o, gh / 2)));
         cairo_fill(cr);
@@ -428,7 +438,9 @@ void iconNote(cairo_t* cr, double cx, double cy, double s) {
                      {cx - 0.05 * s, cy + 0.3 * s}});
 }
 
-void iconHeart(cairo_t* cr, double cx, double cy, double s) { heartPath(cr, cx, cy + 0.04 * s, s); }
+void iconHeart(cairo_t* cr, double cx, double cy, double s) {
+    heartPath(cr, cx, cy + 0.04 * s, s);
+}
 
 void iconGrid(cairo_t* cr, double cx, double cy, double s) {
     const double q = 0.36 * s;
@@ -447,7 +459,8 @@ void iconShield(cairo_t* cr, double cx, double cy, double s) {
     cairo_curve_to(cr, cx + 0.4 * s, cy + 0.05 * s, cx + 0.3 * s, cy + 0.32 * s, cx, cy + 0.48 * s);
     cairo_curve_to(cr, cx - 0.3 * s, cy + 0.32 * s, cx - 0.4 * s, cy + 0.05 * s, cx - 0.4 * s,
                    cy - 0.34 * s);
-    cairo_curve_to(cr, cx - 0.3 * s, cy - 0.34 * s, cx - 0.15 * s, cy - 0.36 * s, cx, cy - 0.46 * s);
+    cairo_curve_to(cr, cx - 0.3 * s, cy - 0.34 * s, cx - 0.15 * s, cy - 0.36 * s, cx,
+                   cy - 0.46 * s);
     cairo_close_path(cr);
 }
 
@@ -461,7 +474,9 @@ void drawStar(cairo_t* cr, double cx, double cy, double r, bool filled, double r
         cairo_stroke(cr);
         starPath(cr, cx, cy, 5, r, r * 0.5, rotationDeg);
         Pattern body = linear(0, cy - r, 0, cy + r,
-                              {{0.0, hex(0xfff6a8)}, {0.35, hex(0xffd62e)}, {0.75, hex(0xffa412)},
+                              {{0.0, hex(0xfff6a8)},
+                               {0.35, hex(0xffd62e)},
+                               {0.75, hex(0xffa412)},
                                {1.0, hex(0xf07c00)}});
         body.use(cr);
         cairo_fill(cr);
@@ -477,8 +492,7 @@ void drawStar(cairo_t* cr, double cx, double cy, double r, bool filled, double r
         setColor(cr, hex(0x140c33, 0.9));
         cairo_set_line_width(cr, r * 0.2);
         cairo_stroke_preserve(cr);
-        Pattern body = linear(0, cy - r, 0, cy + r,
-                              {{0.0, hex(0x2a1f5c)}, {1.0, hex(0x4a3b8c)}});
+        Pattern body = linear(0, cy - r, 0, cy + r, {{0.0, hex(0x2a1f5c)}, {1.0, hex(0x4a3b8c)}});
         body.use(cr);
         cairo_fill(cr);
         starPath(cr, cx, cy + r * 0.06, 5, r * 0.78, r * 0.39, rotationDeg);

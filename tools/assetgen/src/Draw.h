@@ -28,7 +28,7 @@ void setColor(cairo_t* cr, Rgba c);
 // Gradient stops: (offset, colour).
 using Stops = std::initializer_list<std::pair<double, Rgba>>;
 class Pattern {
-public:
+  public:
     explicit Pattern(cairo_pattern_t* p) : p_(p) {}
     ~Pattern() { cairo_pattern_destroy(p_); }
     Pattern(const Pattern&) = delete;
@@ -36,7 +36,7 @@ public:
     cairo_pattern_t* get() const { return p_; }
     void use(cairo_t* cr) const { cairo_set_source(cr, p_); }
 
-private:
+  private:
     cairo_pattern_t* p_;
 };
 Pattern linear(double x0, double y0, double x1, double y1, Stops stops);
@@ -52,7 +52,8 @@ void heartPath(cairo_t* cr, double cx, double cy, double size);
 void dropPath(cairo_t* cr, double cx, double cy, double size);
 void polygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& pts);
 void regularPolygonPath(cairo_t* cr, double cx, double cy, double r, int n, double rotationDeg);
-void hexagonRoundPath(cairo_t* cr, double cx, double cy, double r, double corner, double rotationDeg);
+void hexagonRoundPath(cairo_t* cr, double cx, double cy, double r, double corner,
+                      double rotationDeg);
 
 // A soft round glow (radial gradient to transparent), painted with the current operator.
 void glow(cairo_t* cr, double cx, double cy, double r, Rgba c);

@@ -16,7 +16,9 @@ namespace assetgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-double rad(double d) { return d * kPi / 180.0; }
+double rad(double d) {
+    return d * kPi / 180.0;
+}
 
 using Pts = std::vector<std::pair<double, double>>;
 
@@ -62,8 +64,8 @@ void drawBolt(cairo_t* cr, const Pts& p, double width, double alpha, Rgba colour
     const double alphas[4] = {0.12, 0.25, 0.7, 1.0};
     for (int k = 0; k < 4; ++k) {
         strokePts(cr, p);
-        setColor(cr, k == 3 ? Rgba{1, 1, 1, alpha} : withAlpha(k == 2 ? lighten(colour, 0.5) : colour,
-                                                              alphas[k] * alpha));
+        setColor(cr, k == 3 ? Rgba{1, 1, 1, alpha}
+                            : withAlpha(k == 2 ? lighten(colour, 0.5) : colour, alphas[k] * alpha));
         cairo_set_line_width(cr, widths[k]);
         cairo_stroke(cr);
     }
@@ -88,8 +90,10 @@ Canvas popFrame(int f) {
     if (f == 0) {
         // The bubble stretches: a bright soap film.
         Pattern film = radial(cx, cy, 0, cx, cy, 29,
-                              {{0.0, Rgba{1, 1, 1, 0.1}}, {0.75, Rgba{0.8, 0.95, 1, 0.35}},
-                               {0.93, Rgba{1, 1, 1, 0.95}}, {1.0, Rgba{0.7, 0.9, 1, 0.0}}});
+                              {{0.0, Rgba{1, 1, 1, 0.1}},
+                               {0.75, Rgba{0.8, 0.95, 1, 0.35}},
+                               {0.93, Rgba{1, 1, 1, 0.95}},
+                               {1.0, Rgba{0.7, 0.9, 1, 0.0}}});
         film.use(cr);
         circlePath(cr, cx, cy, 29);
         cairo_fill(cr);
@@ -150,8 +154,10 @@ Canvas lightningFrame(int f) {
     const Rgba colour = hex(0x4ad8ff);
     // A glow band along the row.
     {
-        Pattern band = linear(0, 0, 0, h, {{0.0, Rgba{0.3, 0.8, 1, 0}}, {0.5, Rgba{0.4, 0.85, 1, 0.22 * s}},
-                                           {1.0, Rgba{0.3, 0.8, 1, 0}}});
+        Pattern band = linear(0, 0, 0, h,
+                              {{0.0, Rgba{0.3, 0.8, 1, 0}},
+                               {0.5, Rgba{0.4, 0.85, 1, 0.22 * s}},
+                               {1.0, Rgba{0.3, 0.8, 1, 0}}});
         band.use(cr);
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_fill(cr);
@@ -164,13 +170,15 @@ Canvas lightningFrame(int f) {
         drawBolt(cr, main, b == 0 ? 3.2 : 1.8, s * (b == 0 ? 1.0 : 0.7), colour);
         // Branches.
         for (int k = 0; k < 6; ++k) {
-            const std::size_t at = static_cast<std::size_t>(rng.range(4, static_cast<int>(main.size()) - 5));
+            const std::size_t at =
+                static_cast<std::size_t>(rng.range(4, static_cast<int>(main.size()) - 5));
             const double bx = main[at].first;
             const double by = main[at].second;
             const double dir = rng.uniform() < 0.5 ? -1 : 1;
             const double reach = rng.uniform(30, 90);
             const double drop = rng.uniform(20, 48);
-            Pts br = jagged(bx, by, bx + reach, std::clamp(by + dir * drop, 4.0, h - 4), 12, 4, rng);
+            Pts br =
+                jagged(bx, by, bx + reach, std::clamp(by + dir * drop, 4.0, h - 4), 12, 4, rng);
             drawBolt(cr, br, 1.2, s * 0.8, colour);
         }
     }
@@ -235,7 +243,11 @@ Canvas pieceFrame(int kind, int i) {
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_rotate(cr, rng.uniform(0, kPi));
-        polygonPath(cr, {{-len, -wid * 0.4}, {-len * 0.2, -wid}, {len, -wid * 0.2}, {len * 0.6, wid}, {-len * 0.7, wid * 0.8}});
+        polygonPath(cr, {{-len, -wid * 0.4},
+                         {-len * 0.2, -wid},
+                         {len, -wid * 0.2},
+                         {len * 0.6, wid},
+                         {-len * 0.7, wid * 0.8}});
         Pattern p = linear(0, -wid, 0, wid, {{0.0, hex(0xe8a868)}, {1.0, hex(0x8a4a20)}});
         p.use(cr);
         fillWithOutline(cr, hex(0x3a1a08), 0.6);
@@ -248,7 +260,8 @@ Canvas pieceFrame(int kind, int i) {
     } else if (kind == 1) {
         // Stone chunk.
         polygonPath(cr, shard(rng, cx, cy, rng.uniform(6, 9)));
-        Pattern p = radial(cx - 2, cy - 2, 0, cx, cy, 9, {{0.0, hex(0xd8d0e4)}, {0.6, hex(0x9a93a6)}, {1.0, hex(0x5a5366)}});
+        Pattern p = radial(cx - 2, cy - 2, 0, cx, cy, 9,
+                           {{0.0, hex(0xd8d0e4)}, {0.6, hex(0x9a93a6)}, {1.0, hex(0x5a5366)}});
         p.use(cr);
         fillWithOutline(cr, hex(0x2e2838), 0.7);
         circlePath(cr, cx + 1.5, cy + 1, 1.3);
@@ -258,8 +271,9 @@ Canvas pieceFrame(int kind, int i) {
         // Ice shard: translucent, white edge.
         Pts p = shard(rng, cx, cy, rng.uniform(6, 9));
         polygonPath(cr, p);
-        Pattern g = linear(cx - 8, cy - 8, cx + 8, cy + 8,
-                           {{0.0, hex(0xffffff, 0.95)}, {0.5, hex(0xaee8ff, 0.85)}, {1.0, hex(0x5ab0f0, 0.9)}});
+        Pattern g = linear(
+            cx - 8, cy - 8, cx + 8, cy + 8,
+            {{0.0, hex(0xffffff, 0.95)}, {0.5, hex(0xaee8ff, 0.85)}, {1.0, hex(0x5ab0f0, 0.9)}});
         g.use(cr);
         fillWithOutline(cr, hex(0x2a6aa8, 0.9), 0.6);
         cairo_set_line_width(cr, 0.7);
@@ -285,13 +299,16 @@ void fireball(cairo_t* cr, double cx, double cy, double r, double heat, Rng& rng
         const double pr = r * rng.uniform(0.42, 0.58);
         Pattern p = radial(cx + d * std::cos(a), cy + d * std::sin(a), 0, cx + d * std::cos(a),
                            cy + d * std::sin(a), pr,
-                           {{0.0, withAlpha(mid, 0.95)}, {0.7, withAlpha(edge, 0.85)}, {1.0, withAlpha(edge, 0.0)}});
+                           {{0.0, withAlpha(mid, 0.95)},
+                            {0.7, withAlpha(edge, 0.85)},
+                            {1.0, withAlpha(edge, 0.0)}});
         p.use(cr);
         circlePath(cr, cx + d * std::cos(a), cy + d * std::sin(a), pr);
         cairo_fill(cr);
     }
-    Pattern p = radial(cx, cy, 0, cx, cy, r * 0.75,
-                       {{0.0, core}, {0.5, withAlpha(mix(core, mid, 0.5), 0.95)}, {1.0, withAlpha(mid, 0.0)}});
+    Pattern p = radial(
+        cx, cy, 0, cx, cy, r * 0.75,
+        {{0.0, core}, {0.5, withAlpha(mix(core, mid, 0.5), 0.95)}, {1.0, withAlpha(mid, 0.0)}});
     p.use(cr);
     circlePath(cr, cx, cy, r * 0.75);
     cairo_fill(cr);
@@ -335,7 +352,8 @@ Canvas boomFrame(int f) {
             const double x = cx + d * std::cos(a);
             const double y = cy + d * std::sin(a) - 3 * t;
             Pattern p = radial(x - pr * 0.3, y - pr * 0.3, 0, x, y, pr,
-                               {{0.0, hex(0xb8b0c8, alpha)}, {0.6, hex(0x6a6278, alpha * 0.85)},
+                               {{0.0, hex(0xb8b0c8, alpha)},
+                                {0.6, hex(0x6a6278, alpha * 0.85)},
                                 {1.0, hex(0x4a4258, 0.0)}});
             p.use(cr);
             circlePath(cr, x, y, pr);
@@ -416,8 +434,8 @@ Canvas blastFrame(int f) {
         fillWithOutline(cr, withAlpha(hex(0x6a3a08), a), 0.5);
         cairo_restore(cr);
         if (i % 2 == 0) {
-            sparkle(cr, cx + (d + 6) * std::cos(ang + 0.3), cy + (d + 6) * std::sin(ang + 0.3), 5 * (1 - t * 0.5), a,
-                    f * 15.0);
+            sparkle(cr, cx + (d + 6) * std::cos(ang + 0.3), cy + (d + 6) * std::sin(ang + 0.3),
+                    5 * (1 - t * 0.5), a, f * 15.0);
         }
     }
     return c;
@@ -444,7 +462,8 @@ Canvas glareFrame(int f) {
         const double len = (i % 2 == 0 ? 33 : 22) * scale;
         cairo_save(cr);
         cairo_rotate(cr, ang);
-        Pattern ray = linear(0, 0, len, 0, {{0.0, Rgba{1, 1, 0.9, a}}, {1.0, Rgba{1, 0.9, 0.6, 0}}});
+        Pattern ray =
+            linear(0, 0, len, 0, {{0.0, Rgba{1, 1, 0.9, a}}, {1.0, Rgba{1, 0.9, 0.6, 0}}});
         ray.use(cr);
         polygonPath(cr, {{0, -2.2 * scale}, {len, 0}, {0, 2.2 * scale}});
         cairo_fill(cr);
@@ -516,7 +535,8 @@ void generateEffects(Context& ctx) {
             s.add("ww" + std::to_string(f) + ".png", shockwaveFrame(f));
         }
         {
-            // The dark overlay behind blasts: drawn at scale 2.5 or 4, so 320 x 480 covers the screen.
+            // The dark overlay behind blasts: drawn at scale 2.5 or 4, so 320 x 480 covers the
+            // screen.
             Canvas c(320, 480);
             cairo_set_source_rgba(c.cr(), 0.02, 0.0, 0.08, 0.62);
             cairo_paint(c.cr());

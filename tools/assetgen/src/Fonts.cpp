@@ -23,9 +23,9 @@ namespace assetgen {
 namespace {
 
 struct FontSpec {
-    std::string path;   // asset path of the .fnt, e.g. "Panel/newFont/score.fnt"
-    double sizePx;      // em size in pixels (2x density)
-    Rgba top, bottom;   // fill gradient over the cap height
+    std::string path;  // asset path of the .fnt, e.g. "Panel/newFont/score.fnt"
+    double sizePx;     // em size in pixels (2x density)
+    Rgba top, bottom;  // fill gradient over the cap height
     double outlinePx;
     Rgba outline;
     double shadowPx;
@@ -58,7 +58,8 @@ BuiltFont build(const FontSpec& spec) {
     cairo_font_extents(pcr, &fe);
     const double pad = spec.outlinePx + 2;
     f.base = static_cast<int>(std::lround(fe.ascent + spec.outlinePx));
-    f.lineHeight = static_cast<int>(std::lround(fe.ascent + fe.descent + 2 * spec.outlinePx + spec.shadowPx));
+    f.lineHeight =
+        static_cast<int>(std::lround(fe.ascent + fe.descent + 2 * spec.outlinePx + spec.shadowPx));
 
     TextStyle style;
     style.font = FontId::SansBold;
@@ -86,7 +87,8 @@ BuiltFont build(const FontSpec& spec) {
             const double x0 = std::floor(e.x_bearing - pad);
             const double y0 = std::floor(e.y_bearing - pad);
             const int w = static_cast<int>(std::ceil(e.x_bearing + e.width + pad - x0));
-            const int h = static_cast<int>(std::ceil(e.y_bearing + e.height + pad + spec.shadowPx - y0));
+            const int h =
+                static_cast<int>(std::ceil(e.y_bearing + e.height + pad + spec.shadowPx - y0));
             g.image = Canvas::pixels(w, h);
             drawText(g.image.cr(), s, -x0, -y0, style, 0.0);
             g.xoffset = static_cast<int>(x0);
@@ -135,10 +137,12 @@ BuiltFont build(const FontSpec& spec) {
 std::string fntText(const FontSpec& spec, const BuiltFont& f, const std::string& pageFile) {
     std::ostringstream o;
     o << "info face=\"DejaVu Sans Bold\" size=" << static_cast<int>(std::lround(spec.sizePx))
-      << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
+      << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
+         "spacing=2,2 outline="
       << static_cast<int>(std::lround(spec.outlinePx)) << "\n";
     o << "common lineHeight=" << f.lineHeight << " base=" << f.base << " scaleW=" << f.scaleW
-      << " scaleH=" << f.scaleH << " pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
+      << " scaleH=" << f.scaleH
+      << " pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
     o << "page id=0 file=\"" << pageFile << "\"\n";
     o << "chars count=" << f.glyphs.size() << "\n";
     for (std::size_t i = 0; i < f.glyphs.size(); ++i) {
@@ -215,15 +219,20 @@ void generateFonts(Context& ctx) {
     const Rgba ink = palette::kInk;
     const std::vector<FontSpec> specs = {
         // Moves under the cannon, score pop-ups, the results score.
-        {"Panel/newFont/score.fnt", 64, hex(0xffffff), hex(0xffe27a), 6, ink, 4, 0.4, "Score 12450 +20"},
+        {"Panel/newFont/score.fnt", 64, hex(0xffffff), hex(0xffe27a), 6, ink, 4, 0.4,
+         "Score 12450 +20"},
         // Score and target count on the top panels: " 0/5".
-        {"Panel/newFont/panelscore.fnt", 52, hex(0xffffff), hex(0xbff0ff), 5, hex(0x0e0838), 3, 0.3, " 3/5  98760"},
+        {"Panel/newFont/panelscore.fnt", 52, hex(0xffffff), hex(0xbff0ff), 5, hex(0x0e0838), 3, 0.3,
+         " 3/5  98760"},
         // "Clear The Top", "free the kitty", "score" on the panels.
-        {"Panel/newFont/targetpanel.fnt", 48, hex(0xfff7c2), hex(0xffb81c), 5, ink, 3, 0.5, "Clear The Top free the kitty score"},
+        {"Panel/newFont/targetpanel.fnt", 48, hex(0xfff7c2), hex(0xffb81c), 5, ink, 3, 0.5,
+         "Clear The Top free the kitty score"},
         // The level number in the panel header.
-        {"Panel/newFont/levelNo.fnt", 84, hex(0xfff7c2), hex(0xffa81c), 7, ink, 5, 0.6, "Level 360"},
+        {"Panel/newFont/levelNo.fnt", 84, hex(0xfff7c2), hex(0xffa81c), 7, ink, 5, 0.6,
+         "Level 360"},
         // The number on a level button.
-        {"levelbuttonfont.fnt", 80, hex(0xffffff), hex(0xd8f0ff), 7, hex(0x0a3a7a), 4, 0.3, "1 27 360"},
+        {"levelbuttonfont.fnt", 80, hex(0xffffff), hex(0xd8f0ff), 7, hex(0x0a3a7a), 4, 0.3,
+         "1 27 360"},
     };
     std::vector<std::pair<std::string, Canvas>> lines;
     for (const FontSpec& spec : specs) {

@@ -30,7 +30,9 @@ constexpr double kPillarX[6] = {25, 155, 285, 415, 545, 675};
 constexpr double kPillarHalfW = 11;
 constexpr double kPillarTop = 28;  // top of the rounded cap
 
-Rgba metal(double t) { return mix(hex(0x3a2a78), hex(0x8a7ae8), t); }
+Rgba metal(double t) {
+    return mix(hex(0x3a2a78), hex(0x8a7ae8), t);
+}
 
 Canvas barrel() {
     // Pivot at the centre: the glass ring (and the loaded bubble) sits there; the muzzle points up.
@@ -41,7 +43,10 @@ Canvas barrel() {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // Side fins.
     for (int s = -1; s <= 1; s += 2) {
-        polygonPath(cr, {{cx + s * 34, cy - 30}, {cx + s * 56, cy + 6}, {cx + s * 52, cy + 34}, {cx + s * 30, cy + 22}});
+        polygonPath(cr, {{cx + s * 34, cy - 30},
+                         {cx + s * 56, cy + 6},
+                         {cx + s * 52, cy + 34},
+                         {cx + s * 30, cy + 22}});
         Pattern f = linear(0, cy - 30, 0, cy + 34, {{0, hex(0xff7ab8)}, {1, hex(0xb02a6a)}});
         f.use(cr);
         fillWithOutline(cr, hex(0x2a0a30), 2);
@@ -49,15 +54,17 @@ Canvas barrel() {
     // Muzzle tube.
     polygonPath(cr, {{cx - 26, cy - 20}, {cx - 21, 22}, {cx + 21, 22}, {cx + 26, cy - 20}});
     {
-        Pattern p = linear(cx - 26, 0, cx + 26, 0,
-                           {{0, metal(0.1)}, {0.3, metal(0.9)}, {0.55, metal(0.6)}, {1, metal(0.0)}});
+        Pattern p =
+            linear(cx - 26, 0, cx + 26, 0,
+                   {{0, metal(0.1)}, {0.3, metal(0.9)}, {0.55, metal(0.6)}, {1, metal(0.0)}});
         p.use(cr);
         fillWithOutline(cr, hex(0x140a30), 2.2);
     }
     // Muzzle rim.
     roundRectPath(cr, cx - 28, 6, 56, 20, 8);
     {
-        Pattern p = linear(0, 6, 0, 26, {{0, hex(0xfff0a0)}, {0.5, palette::kGold}, {1, palette::kGoldDark}});
+        Pattern p = linear(0, 6, 0, 26,
+                           {{0, hex(0xfff0a0)}, {0.5, palette::kGold}, {1, palette::kGoldDark}});
         p.use(cr);
         fillWithOutline(cr, hex(0x4a2a08), 2);
     }
@@ -95,7 +102,8 @@ Canvas glassRing() {
     circlePath(cr, cx, cy, 38);
     circlePath(cr, cx, cy, 30);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    Pattern gold = linear(0, 2, 0, 78, {{0, hex(0xfff4b0)}, {0.45, palette::kGold}, {1, palette::kGoldDark}});
+    Pattern gold =
+        linear(0, 2, 0, 78, {{0, hex(0xfff4b0)}, {0.45, palette::kGold}, {1, palette::kGoldDark}});
     gold.use(cr);
     fillWithOutline(cr, hex(0x4a2a08), 1.2);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -123,7 +131,8 @@ Canvas stand() {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // Legs.
     for (int s = -1; s <= 1; s += 2) {
-        polygonPath(cr, {{cx + s * 20, 150}, {cx + s * 40, 150}, {cx + s * 86, 262}, {cx + s * 58, 262}});
+        polygonPath(
+            cr, {{cx + s * 20, 150}, {cx + s * 40, 150}, {cx + s * 86, 262}, {cx + s * 58, 262}});
         Pattern p = linear(0, 150, 0, 262, {{0, metal(0.7)}, {1, metal(0.15)}});
         p.use(cr);
         fillWithOutline(cr, hex(0x140a30), 2.2);
@@ -131,8 +140,9 @@ Canvas stand() {
     // Column.
     polygonPath(cr, {{cx - 30, 150}, {cx + 30, 150}, {cx + 40, 250}, {cx - 40, 250}});
     {
-        Pattern p = linear(cx - 40, 0, cx + 40, 0,
-                           {{0, metal(0.05)}, {0.35, metal(0.85)}, {0.6, metal(0.5)}, {1, metal(0.0)}});
+        Pattern p =
+            linear(cx - 40, 0, cx + 40, 0,
+                   {{0, metal(0.05)}, {0.35, metal(0.85)}, {0.6, metal(0.5)}, {1, metal(0.0)}});
         p.use(cr);
         fillWithOutline(cr, hex(0x140a30), 2.2);
     }
@@ -144,7 +154,8 @@ Canvas stand() {
     // Foot plate with the moves window.
     roundRectPath(cr, cx - 96, 252, 192, 47, 18);
     {
-        Pattern p = linear(0, 252, 0, 299, {{0, hex(0xfff0a0)}, {0.4, palette::kGold}, {1, palette::kGoldDark}});
+        Pattern p = linear(0, 252, 0, 299,
+                           {{0, hex(0xfff0a0)}, {0.4, palette::kGold}, {1, palette::kGoldDark}});
         p.use(cr);
         fillWithOutline(cr, hex(0x4a2a08), 1.6);
     }
@@ -169,8 +180,9 @@ void pillar(cairo_t* cr, double x, bool front) {
     cairo_line_to(cr, x + w, kPortalH - 4);
     cairo_close_path(cr);
     if (front) {
-        Pattern p = linear(x - w, 0, x + w, 0,
-                           {{0, metal(0.1)}, {0.35, metal(1.0)}, {0.65, metal(0.55)}, {1, metal(0.0)}});
+        Pattern p =
+            linear(x - w, 0, x + w, 0,
+                   {{0, metal(0.1)}, {0.35, metal(1.0)}, {0.65, metal(0.55)}, {1, metal(0.0)}});
         p.use(cr);
         fillWithOutline(cr, hex(0x140a30), 1.8);
         circlePath(cr, x, kPillarTop + w, 5);
@@ -206,12 +218,15 @@ Canvas portalBack() {
         const double x1 = kPillarX[i + 1] - kPillarHalfW + 2;
         const double mx = (x0 + x1) / 2;
         roundRectPath(cr, x0, 40, x1 - x0, kPortalH - 42, 16);
-        Pattern bin = linear(0, 40, 0, kPortalH, {{0, hex(0x1a0a4a, 0.0)}, {0.35, hex(0x1a0a4a, 0.75)}, {1, hex(0x3a1a8a, 0.95)}});
+        Pattern bin = linear(
+            0, 40, 0, kPortalH,
+            {{0, hex(0x1a0a4a, 0.0)}, {0.35, hex(0x1a0a4a, 0.75)}, {1, hex(0x3a1a8a, 0.95)}});
         bin.use(cr);
         cairo_fill(cr);
         // Glowing pad the light sits on.
-        Pattern pad = radial(mx, kPortalH - 20, 0, mx, kPortalH - 20, 52,
-                             {{0, i == 2 ? hex(0xffe070, 0.9) : hex(0x7ae8ff, 0.8)}, {1, hex(0x7ae8ff, 0.0)}});
+        Pattern pad = radial(
+            mx, kPortalH - 20, 0, mx, kPortalH - 20, 52,
+            {{0, i == 2 ? hex(0xffe070, 0.9) : hex(0x7ae8ff, 0.8)}, {1, hex(0x7ae8ff, 0.0)}});
         pad.use(cr);
         ellipsePath(cr, mx, kPortalH - 20, 54, 16);
         cairo_fill(cr);
@@ -232,7 +247,7 @@ std::string portalBodyJson() {
     for (double x : kPillarX) {
         // One convex piece per pillar, in fractions of the image width for both axes (y up
         // from the bottom edge), listed clockwise; the loader reverses the order.
-        const double top = kPortalH - kPillarTop;        // cap top, from the bottom
+        const double top = kPortalH - kPillarTop;  // cap top, from the bottom
         const double shoulder = kPortalH - kPillarTop - kPillarHalfW;
         const double pts[7][2] = {{x - kPillarHalfW, 0},
                                   {x - kPillarHalfW, shoulder},
@@ -253,7 +268,9 @@ std::string portalBodyJson() {
                  {"origin", {{"x", 0}, {"y", 0}}},
                  {"polygons", polygons},
                  {"circles", json::array()}};
-    json root = {{"rigidBodies", json::array({body})}, {"dynamicBodies", json::array()}, {"joints", json::array()}};
+    json root = {{"rigidBodies", json::array({body})},
+                 {"dynamicBodies", json::array()},
+                 {"joints", json::array()}};
     return root.dump(2) + "\n";
 }
 
@@ -291,8 +308,11 @@ Canvas portalLight() {
     Canvas c(110, 110);
     cairo_t* cr = c.cr();
     Pattern p = radial(55, 55, 0, 55, 55, 55,
-                       {{0.0, hex(0xffffff, 1.0)}, {0.12, hex(0xfff6c0, 0.95)}, {0.35, hex(0x7ae8ff, 0.55)},
-                        {0.7, hex(0xb06aff, 0.18)}, {1.0, hex(0xb06aff, 0.0)}});
+                       {{0.0, hex(0xffffff, 1.0)},
+                        {0.12, hex(0xfff6c0, 0.95)},
+                        {0.35, hex(0x7ae8ff, 0.55)},
+                        {0.7, hex(0xb06aff, 0.18)},
+                        {1.0, hex(0xb06aff, 0.0)}});
     p.use(cr);
     cairo_paint(cr);
     for (int i = 0; i < 4; ++i) {
@@ -372,7 +392,9 @@ Canvas barFill() {
     Canvas c(264, 20);
     cairo_t* cr = c.cr();
     roundRectPath(cr, 0.5, 0.5, 263, 19, 9.5);
-    Pattern p = linear(0, 0, 264, 0, {{0, hex(0x3af0c8)}, {0.35, hex(0x5ac8ff)}, {0.7, hex(0xd070ff)}, {1, hex(0xffc040)}});
+    Pattern p = linear(
+        0, 0, 264, 0,
+        {{0, hex(0x3af0c8)}, {0.35, hex(0x5ac8ff)}, {0.7, hex(0xd070ff)}, {1, hex(0xffc040)}});
     p.use(cr);
     cairo_fill(cr);
     roundRectPath(cr, 4, 2, 256, 7, 3.5);
@@ -430,9 +452,10 @@ void generateHud(Context& ctx) {
     }
     if (ctx.previewing()) {
         ContactSheet cs("gameplay images (hud)", 260, 4);
-        for (const char* p : {"rect.png", "particle.png", "light.png", "vine.png", "newPanels/bar_base.png",
-                              "newPanels/bar_top.png", "newPanels/scorepanel.png", "newPanels/star1.png",
-                              "newPanels/star.png"}) {
+        for (const char* p :
+             {"rect.png", "particle.png", "light.png", "vine.png", "newPanels/bar_base.png",
+              "newPanels/bar_top.png", "newPanels/scorepanel.png", "newPanels/star1.png",
+              "newPanels/star.png"}) {
             (void)p;
         }
         cs.add("rect.png", sideShade(), true);

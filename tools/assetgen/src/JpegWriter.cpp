@@ -1,6 +1,7 @@
 #include "JpegWriter.h"
 
 #include <cstdio>
+
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -34,7 +35,8 @@ Bytes encodeJpeg(const Canvas& canvas, int quality) {
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::size_t y = cinfo.next_scanline;
         for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = &rgba[(y * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            const std::uint8_t* p =
+                &rgba[(y * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
             row[static_cast<std::size_t>(x) * 3 + 0] = p[0];
             row[static_cast<std::size_t>(x) * 3 + 1] = p[1];
             row[static_cast<std::size_t>(x) * 3 + 2] = p[2];

@@ -95,7 +95,8 @@ Canvas roundButton(double size, Rgba colour) {
     setColor(cr, Rgba{0, 0, 0, 0.35});
     cairo_fill(cr);
     circlePath(cr, cx, cx, r);
-    Pattern ring = linear(0, 0, 0, size, {{0, hex(0xfff4b0)}, {0.5, palette::kGold}, {1, palette::kGoldDark}});
+    Pattern ring =
+        linear(0, 0, 0, size, {{0, hex(0xfff4b0)}, {0.5, palette::kGold}, {1, palette::kGoldDark}});
     ring.use(cr);
     fillWithOutline(cr, palette::kInk, 2);
     BubbleLook look;
@@ -104,7 +105,8 @@ Canvas roundButton(double size, Rgba colour) {
     return c;
 }
 
-Canvas iconButton(Rgba colour, void (*icon)(cairo_t*, double, double, double), bool slashed = false) {
+Canvas iconButton(Rgba colour, void (*icon)(cairo_t*, double, double, double),
+                  bool slashed = false) {
     Canvas c = roundButton(110, colour);
     cairo_t* cr = c.cr();
     icon(cr, 55, 57, 50);
@@ -153,7 +155,8 @@ Canvas completedBadge(int planet) {
     body.use(cr);
     fillWithOutline(cr, palette::kInk, 3);
     for (int i = 0; i < 3; ++i) {
-        drawStar(cr, 60 + i * 30 - (i == 1 ? 0 : 0), i == 1 ? 38 : 44, i == 1 ? 20 : 16, true, (i - 1) * 12.0);
+        drawStar(cr, 60 + i * 30 - (i == 1 ? 0 : 0), i == 1 ? 38 : 44, i == 1 ? 20 : 16, true,
+                 (i - 1) * 12.0);
     }
     drawText(cr, "COMPLETE", 235, 60, buttonText(30, darken(p.base, 0.65)), 0.5);
     return c;

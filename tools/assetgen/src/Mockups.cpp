@@ -34,7 +34,8 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     if (r->pos + length > r->bytes->size()) {
         return CAIRO_STATUS_READ_ERROR;
     }
-    std::copy(r->bytes->begin() + static_cast<long>(r->pos), r->bytes->begin() + static_cast<long>(r->pos + length), data);
+    std::copy(r->bytes->begin() + static_cast<long>(r->pos),
+              r->bytes->begin() + static_cast<long>(r->pos + length), data);
     r->pos += length;
     return CAIRO_STATUS_SUCCESS;
 }
@@ -49,7 +50,8 @@ Canvas decode(const std::string& path, const Bytes& b) {
         jpeg_read_header(&cinfo, TRUE);
         cinfo.out_color_space = JCS_RGB;
         jpeg_start_decompress(&cinfo);
-        Canvas c = Canvas::pixels(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+        Canvas c = Canvas::pixels(static_cast<int>(cinfo.output_width),
+                                  static_cast<int>(cinfo.output_height));
         std::vector<unsigned char> row(cinfo.output_width * 3);
         unsigned char* data = cairo_image_surface_get_data(c.surface());
         const int stride = cairo_image_surface_get_stride(c.surface());
@@ -104,8 +106,9 @@ Font parseFnt(const std::string& text, const std::string& folder) {
             const std::size_t b = line.find('"', a + 1);
             f.page = folder + line.substr(a + 1, b - a - 1);
         } else if (line.rfind("char ", 0) == 0) {
-            f.glyphs[field(line, "id")] = {field(line, "x"),       field(line, "y"),       field(line, "width"),
-                                           field(line, "height"),  field(line, "xoffset"), field(line, "yoffset"),
+            f.glyphs[field(line, "id")] = {field(line, "x"),       field(line, "y"),
+                                           field(line, "width"),   field(line, "height"),
+                                           field(line, "xoffset"), field(line, "yoffset"),
                                            field(line, "xadvance")};
         } else if (line.rfind("kerning ", 0) == 0) {
             f.kern[{field(line, "first"), field(line, "second")}] = field(line, "amount");
@@ -115,8 +118,9 @@ Font parseFnt(const std::string& text, const std::string& folder) {
 }
 
 class Screen {
-public:
-    Screen(const AssetSink& out, const FrameRegistry& frames) : out_(out), frames_(frames), c_(Canvas::pixels(768, 1165)) {
+  public:
+    Screen(const AssetSink& out, const FrameRegistry& frames)
+        : out_(out), frames_(frames), c_(Canvas::pixels(768, 1165)) {
         cairo_set_source_rgb(c_.cr(), 0, 0, 0);
         cairo_paint(c_.cr());
     }
@@ -124,7 +128,8 @@ public:
         auto it = images_.find(path);
         if (it == images_.end()) {
             const Bytes* b = out_.find(path);
-            it = images_.emplace(path, b != nullptr ? decode(path, *b) : Canvas::pixels(4, 4)).first;
+            it =
+                images_.emplace(path, b != nullptr ? decode(path, *b) : Canvas::pixels(4, 4)).first;
         }
         return it->second;
     }
@@ -167,8 +172,12 @@ public:
         auto it = fonts_.find(fnt);
         if (it == fonts_.end()) {
             const Bytes* b = out_.find(fnt);
-            const std::string folder = fnt.find('/') == std::string::npos ? "" : fnt.substr(0, fnt.find_last_of('/') + 1);
-            it = fonts_.emplace(fnt, parseFnt(b != nullptr ? std::string(b->begin(), b->end()) : "", folder)).first;
+            const std::string folder =
+                fnt.find('/') == std::string::npos ? "" : fnt.substr(0, fnt.find_last_of('/') + 1);
+            it = fonts_
+                     .emplace(fnt, parseFnt(b != nullptr ? std::string(b->begin(), b->end()) : "",
+                                            folder))
+                     .first;
         }
         const Font& f = it->second;
         const Canvas& page = image(f.page);
@@ -209,7 +218,8 @@ public:
         cairo_restore(cr);
     }
     // A skeleton pose with its origin at (x, y), node scale (sx, sy).
-    void skeleton(const std::string& base, const std::string& anim, double t, double x, double y, double sx, double sy) {
+    void skeleton(const std::string& base, const std::string& anim, double t, double x, double y,
+                  double sx, double sy) {
         const Bytes* json = out_.find(base + ".json");
         const Bytes* atlas = out_.find(base + ".atlas");
         if (json == nullptr || atlas == nullptr) {
@@ -236,7 +246,8 @@ public:
         const std::string folder = base.substr(0, base.find_last_of('/') + 1);
         const int size = 700;
         const double scale = std::fabs(sy);
-        Canvas pose = renderPose(sk, regions, image(folder + pageFile), anim, t, size, size, scale, size / 2.0, size / 2.0);
+        Canvas pose = renderPose(sk, regions, image(folder + pageFile), anim, t, size, size, scale,
+                                 size / 2.0, size / 2.0);
         cairo_t* cr = c_.cr();
         cairo_save(cr);
         cairo_translate(cr, x, kH - y);
@@ -251,7 +262,7 @@ public:
     }
     const Canvas& canvas() const { return c_; }
 
-private:
+  private:
     const AssetSink& out_;
     const FrameRegistry& frames_;
     Canvas c_;
@@ -260,8 +271,12 @@ private:
     std::map<std::string, Font> fonts_;
 };
 
-double cellX(int c, int r) { return 56.75 + (c + (r % 2 == 1 ? 1.0 : 0.5)) * 57; }
-double cellY(int r) { return kH - 100 - 50.0 * r - 25; }
+double cellX(int c, int r) {
+    return 56.75 + (c + (r % 2 == 1 ? 1.0 : 0.5)) * 57;
+}
+double cellY(int r) {
+    return kH - 100 - 50.0 * r - 25;
+}
 
 void gameplay(Screen& s, bool kittyLevel) {
     s.sprite(kittyLevel ? "bg2.jpg" : "bg1.jpg", kW / 2, kH / 2);
@@ -272,7 +287,7 @@ void gameplay(Screen& s, bool kittyLevel) {
     // The board: eleven columns of coloured rows with special bubbles.
     const char* grid[10] = {
         "0123.45.601", "2231145506", "7701b22q34", "3344r15566", "66f0012w37",
-        "12H..4z.55", "0g1122.h33", "4455k66770", "11223z3400", "5 6 .7 .2 ",
+        "12H..4z.55",  "0g1122.h33", "4455k66770", "11223z3400", "5 6 .7 .2 ",
     };
     std::vector<std::pair<int, int>> cageCells;
     for (int r = 0; r < 10; ++r) {
@@ -314,7 +329,8 @@ void gameplay(Screen& s, bool kittyLevel) {
         }
     }
     for (const auto& [c, r] : cageCells) {
-        s.frameSprite(kittyLevel ? "bottomforhexagon.png" : "reapercell.png", cellX(c, r), cellY(r));
+        s.frameSprite(kittyLevel ? "bottomforhexagon.png" : "reapercell.png", cellX(c, r),
+                      cellY(r));
     }
     // Side shades, vine, portal front, the cat, the cannon and the magazine.
     const double minX = 56.5;
@@ -328,7 +344,8 @@ void gameplay(Screen& s, bool kittyLevel) {
     // Aim dots towards 70 degrees.
     for (int i = 2; i < 12; ++i) {
         const double a = 70 * 3.14159265358979323846 / 180;
-        s.sprite("particle.png", cx + 50 * i * std::cos(a), cy + 50 * i * std::sin(a), i == 4 ? 3.0 : 1.0);
+        s.sprite("particle.png", cx + 50 * i * std::cos(a), cy + 50 * i * std::sin(a),
+                 i == 4 ? 3.0 : 1.0);
     }
     s.frameSprite("leg-new.png", cx, cy, 0.75);
     s.frameSprite("cannon-new.png", cx, cy, 0.75, 20);
@@ -349,7 +366,8 @@ void gameplay(Screen& s, bool kittyLevel) {
         const double by = top - 22 - 33;
         s.draw(part, bx + 140 - 132, by + 0.7 * 66, 1, 1, 0, 1, 0.0, 0.5);
         for (int i = 1; i <= 3; ++i) {
-            s.sprite(i == 1 ? "newPanels/star.png" : "newPanels/star1.png", bx + 0.3 * i * 280, by + 0.3 * 66);
+            s.sprite(i == 1 ? "newPanels/star.png" : "newPanels/star1.png", bx + 0.3 * i * 280,
+                     by + 0.3 * 66);
         }
     }
     s.sprite("newPanels/scorepanel.png", kW / 2 - 250, top - 28);
@@ -357,7 +375,8 @@ void gameplay(Screen& s, bool kittyLevel) {
     s.sprite("newPanels/scorepanel.png", kW / 2 + 250, top - 28);
     s.label("Panel/newFont/panelscore.fnt", " 2/5", kW / 2 + 250 + 15, top - 28 - 42 + 84 * 0.75);
     if (kittyLevel) {
-        s.skeleton("Chotacat/cat-chota", "animation", 0.5, kW / 2 + 250 - 105 + 50, top - 28 - 42 + 42 + 20, 0.4, 0.4);
+        s.skeleton("Chotacat/cat-chota", "animation", 0.5, kW / 2 + 250 - 105 + 50,
+                   top - 28 - 42 + 42 + 20, 0.4, 0.4);
     } else {
         s.frameSprite("symbol.png", kW / 2 + 250 - 105 + 50, top - 28 - 42 + 84 * 0.7);
     }
@@ -398,7 +417,8 @@ void panelScreen(Screen& s, int mode) {
     s.sprite(won ? "Panel/completed.png" : "Panel/failed.png", px + 310, py + 410 - 135);
     s.label("Panel/newFont/targetpanel.fnt", "score", px + 310, py + 275 - 45);
     s.sprite("Panel/score_rect.png", px + 310, py + 230 - 70);
-    s.label("Panel/newFont/score.fnt", won ? "12450" : "3120", px + 310, py + 160 - 35 + 35 + 45.5 / 2 - 25 + 0);
+    s.label("Panel/newFont/score.fnt", won ? "12450" : "3120", px + 310,
+            py + 160 - 35 + 35 + 45.5 / 2 - 25 + 0);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         s.sprite("Panel/starblank" + n + ".png", px + (i + 1) * 155, py + 820 - 150 - 70);

@@ -52,10 +52,14 @@ std::vector<Chord> progression() {
     const Chord a[8] = {kC, kG, kAm, kF, kC, kG, kF, kG};
     const Chord b[8] = {kAm, kF, kC, kG, kAm, kF, kG, kG};
     const Chord c[8] = {kF, kG, kEm, kAm, kF, kG, kC, kC};
-    for (const Chord& x : a) p.push_back(x);
-    for (const Chord& x : b) p.push_back(x);
-    for (const Chord& x : a) p.push_back(x);
-    for (const Chord& x : c) p.push_back(x);
+    for (const Chord& x : a)
+        p.push_back(x);
+    for (const Chord& x : b)
+        p.push_back(x);
+    for (const Chord& x : a)
+        p.push_back(x);
+    for (const Chord& x : c)
+        p.push_back(x);
     return p;
 }
 
@@ -93,10 +97,14 @@ std::vector<std::vector<Note>> melody() {
         {},
     };
     std::vector<std::vector<Note>> m;
-    for (const auto& bar : a) m.push_back(bar);
-    for (const auto& bar : b) m.push_back(bar);
-    for (const auto& bar : a2) m.push_back(bar);
-    for (const auto& bar : c) m.push_back(bar);
+    for (const auto& bar : a)
+        m.push_back(bar);
+    for (const auto& bar : b)
+        m.push_back(bar);
+    for (const auto& bar : a2)
+        m.push_back(bar);
+    for (const auto& bar : c)
+        m.push_back(bar);
     return m;
 }
 
@@ -229,7 +237,8 @@ void generateMusic(Context& ctx) {
             mixWrap(padR, padNote(note, bar, 4), t0, 1);
         }
         // Arpeggio in eighths over two octaves, panned left and right by step.
-        const int arp[8] = {c.a + 12, c.b + 12, c.c + 12, c.b + 24, c.c + 12, c.b + 12, c.a + 24, c.c + 12};
+        const int arp[8] = {c.a + 12, c.b + 12, c.c + 12, c.b + 24,
+                            c.c + 12, c.b + 12, c.a + 24, c.c + 12};
         for (int s = 0; s < 8; ++s) {
             Signal p = pluck(arp[s], 0.12, 0.18);
             mixWrap(s % 2 == 0 ? arpL : arpR, p, t0 + s * kBeat / 2, 1);
@@ -280,7 +289,8 @@ void generateMusic(Context& ctx) {
     o.rate = kRate;
     o.quality = 0.2f;
     o.serial = serialFor("GameSounds/bgmusic.ogg");
-    o.comments = {{"TITLE", "Starpop theme"}, {"LOOPSTART", "0"}, {"LOOPLENGTH", std::to_string(n)}};
+    o.comments = {
+        {"TITLE", "Starpop theme"}, {"LOOPSTART", "0"}, {"LOOPLENGTH", std::to_string(n)}};
     ctx.file("GameSounds/bgmusic.ogg", encodeOgg(stereo, o));
 }
 

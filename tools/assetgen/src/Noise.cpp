@@ -24,7 +24,9 @@ double hash01(std::int64_t x, std::int64_t y, std::uint32_t seed) {
     return static_cast<double>(h >> 11) * (1.0 / 9007199254740992.0);
 }
 
-static double smooth(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+static double smooth(double t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 double valueNoise(double x, double y, std::uint32_t seed) {
     const double fx = std::floor(x);

@@ -7,7 +7,7 @@
 namespace assetgen {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -22,7 +22,7 @@ public:
     }
     double gauss();  // approximately normal, mean 0, deviation 1
 
-private:
+  private:
     std::uint64_t state_;
 };
 

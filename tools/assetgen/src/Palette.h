@@ -22,7 +22,7 @@ inline constexpr const char* kBubbleName[9] = {"red",  "orange", "yellow", "gree
                                                "blue", "purple", "pink",   "graphite"};
 
 // UI.
-inline constexpr Rgba kInk = hex(0x24124d);       // outlines of text and icons
+inline constexpr Rgba kInk = hex(0x24124d);  // outlines of text and icons
 inline constexpr Rgba kPanelTop = hex(0x4b2f96);
 inline constexpr Rgba kPanelBottom = hex(0x22155a);
 inline constexpr Rgba kGold = hex(0xffc93c);
@@ -39,13 +39,20 @@ struct Planet {
     Rgba deep, sky, base, light, dark, accent;
 };
 inline constexpr Planet kPlanets[7] = {
-    {"Bubblonia", hex(0x0b1640), hex(0x2a56b8), hex(0x3fbf6a), hex(0xa8f07a), hex(0x1a6a55), hex(0x5fd0ff)},
-    {"Sandora", hex(0x2a1030), hex(0xb8562a), hex(0xf0a040), hex(0xffe08a), hex(0xa04a20), hex(0xffd060)},
-    {"Glacia", hex(0x081a3a), hex(0x3a8ad0), hex(0x8fe0ff), hex(0xf0ffff), hex(0x3a78c0), hex(0xc8f4ff)},
-    {"Violetta", hex(0x180a36), hex(0x6a3ac8), hex(0xa060f0), hex(0xe0b0ff), hex(0x4a2090), hex(0xff8af0)},
-    {"Magmar", hex(0x200808), hex(0xa02a1a), hex(0xe84a2a), hex(0xffb040), hex(0x6a1010), hex(0xffe070)},
-    {"Candyra", hex(0x2a0a30), hex(0xd04a9a), hex(0xff8ac8), hex(0xfff0f8), hex(0xb03a80), hex(0x8af0e0)},
-    {"Aurum", hex(0x1a1206), hex(0x8a6a2a), hex(0xf0c850), hex(0xfff4c0), hex(0x9a6a10), hex(0xffffff)},
+    {"Bubblonia", hex(0x0b1640), hex(0x2a56b8), hex(0x3fbf6a), hex(0xa8f07a), hex(0x1a6a55),
+     hex(0x5fd0ff)},
+    {"Sandora", hex(0x2a1030), hex(0xb8562a), hex(0xf0a040), hex(0xffe08a), hex(0xa04a20),
+     hex(0xffd060)},
+    {"Glacia", hex(0x081a3a), hex(0x3a8ad0), hex(0x8fe0ff), hex(0xf0ffff), hex(0x3a78c0),
+     hex(0xc8f4ff)},
+    {"Violetta", hex(0x180a36), hex(0x6a3ac8), hex(0xa060f0), hex(0xe0b0ff), hex(0x4a2090),
+     hex(0xff8af0)},
+    {"Magmar", hex(0x200808), hex(0xa02a1a), hex(0xe84a2a), hex(0xffb040), hex(0x6a1010),
+     hex(0xffe070)},
+    {"Candyra", hex(0x2a0a30), hex(0xd04a9a), hex(0xff8ac8), hex(0xfff0f8), hex(0xb03a80),
+     hex(0x8af0e0)},
+    {"Aurum", hex(0x1a1206), hex(0x8a6a2a), hex(0xf0c850), hex(0xfff4c0), hex(0x9a6a10),
+     hex(0xffffff)},
 };
 
 }  // namespace assetgen::palette

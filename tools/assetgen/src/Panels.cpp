@@ -32,7 +32,8 @@ void ribbon(cairo_t* cr, double x, double y, double w, double h, Rgba colour) {
         fillWithOutline(cr, palette::kInk, 2.2);
     }
     roundRectPath(cr, x + tail * 0.3, y, w - tail * 0.6, h * 0.8, h * 0.16);
-    Pattern body = linear(0, y, 0, y + h * 0.8, {{0, lighten(colour, 0.35)}, {0.5, colour}, {1, darken(colour, 0.15)}});
+    Pattern body = linear(0, y, 0, y + h * 0.8,
+                          {{0, lighten(colour, 0.35)}, {0.5, colour}, {1, darken(colour, 0.15)}});
     body.use(cr);
     fillWithOutline(cr, palette::kInk, 2.4);
     roundRectPath(cr, x + tail * 0.3 + 8, y + 5, w - tail * 0.6 - 16, h * 0.26, h * 0.1);
@@ -96,7 +97,8 @@ Canvas scoreBox() {
     Canvas c(300, 70);
     cairo_t* cr = c.cr();
     roundRectPath(cr, 2, 2, 296, 66, 22);
-    Pattern rim = linear(0, 2, 0, 68, {{0, hex(0xfff0a0)}, {0.5, palette::kGold}, {1, palette::kGoldDark}});
+    Pattern rim =
+        linear(0, 2, 0, 68, {{0, hex(0xfff0a0)}, {0.5, palette::kGold}, {1, palette::kGoldDark}});
     rim.use(cr);
     fillWithOutline(cr, palette::kInk, 1.5);
     roundRectPath(cr, 8, 8, 284, 54, 17);
@@ -135,7 +137,8 @@ Canvas outOfBubbles() {
     return c;
 }
 
-Canvas pillButton(const std::string& label, Rgba colour, void (*icon)(cairo_t*, double, double, double)) {
+Canvas pillButton(const std::string& label, Rgba colour,
+                  void (*icon)(cairo_t*, double, double, double)) {
     Canvas c(240, 100);
     cairo_t* cr = c.cr();
     drawButtonBase(cr, 2, 2, 236, 96, 44, colour);

@@ -29,7 +29,8 @@ Rgba surface(int i, const palette::Planet& p, double lon, double lat, double u, 
     switch (i) {
         case 0: {  // continents, seas, clouds
             const double land = fbm(u * 3.2, v * 3.2, 5, seed);
-            Rgba c = land > 0.52 ? mix(p.base, p.light, sstep(0.52, 0.75, land)) : mix(hex(0x1a5ad0), hex(0x3fa8ff), land);
+            Rgba c = land > 0.52 ? mix(p.base, p.light, sstep(0.52, 0.75, land))
+                                 : mix(hex(0x1a5ad0), hex(0x3fa8ff), land);
             const double cloud = fbm(u * 4 + 9, v * 6, 4, seed + 5);
             c = mix(c, Rgba{1, 1, 1, 1}, sstep(0.58, 0.8, cloud) * 0.85);
             return c;
@@ -62,7 +63,8 @@ Rgba surface(int i, const palette::Planet& p, double lon, double lat, double u, 
         case 5: {  // candy swirl with sprinkles
             const double swirl = std::sin((lon * 3 + lat * 5) * 2 + fbm(u * 2, v * 2, 3, seed) * 3);
             Rgba c = mix(p.base, p.light, 0.5 + 0.5 * swirl);
-            const double dots = hash01(static_cast<std::int64_t>(u * 40), static_cast<std::int64_t>(v * 40), seed);
+            const double dots =
+                hash01(static_cast<std::int64_t>(u * 40), static_cast<std::int64_t>(v * 40), seed);
             if (dots > 0.93) {
                 c = mix(c, palette::kBubble[static_cast<int>(dots * 1000) % 8], 0.8);
             }
@@ -83,7 +85,9 @@ Canvas planet(int i) {
     const double cy = kSize / 2;
     const bool ring = i == 1 || i == 3 || i == 6;
     const double tilt = (i == 3 ? -16 : 14) * kPi / 180;
-    auto ringPath = [&](double scale) { ellipsePath(cr, cx, cy, kR * 1.32 * scale, kR * 0.36 * scale, tilt * 180 / kPi); };
+    auto ringPath = [&](double scale) {
+        ellipsePath(cr, cx, cy, kR * 1.32 * scale, kR * 0.36 * scale, tilt * 180 / kPi);
+    };
     // Halo.
     glow(cr, cx, cy, kR * 1.35, withAlpha(p.accent, 0.45));
     // Back half of the ring.
@@ -173,7 +177,8 @@ void generatePlanets(Context& ctx) {
         Canvas c = planet(i);
         ctx.png("res/planet_" + std::to_string(i) + ".png", c);
         if (ctx.previewing()) {
-            cs.add(std::string("planet_") + std::to_string(i) + " " + palette::kPlanets[i].name, c, true);
+            cs.add(std::string("planet_") + std::to_string(i) + " " + palette::kPlanets[i].name, c,
+                   true);
         }
     }
     if (ctx.previewing()) {

@@ -58,11 +58,21 @@ void PlistWriter::endArray() {
     --depth_;
     line("</array>");
 }
-void PlistWriter::key(const std::string& k) { line("<key>" + xmlEscape(k) + "</key>"); }
-void PlistWriter::string(const std::string& s) { line("<string>" + xmlEscape(s) + "</string>"); }
-void PlistWriter::integer(long long v) { line("<integer>" + std::to_string(v) + "</integer>"); }
-void PlistWriter::real(double v) { line("<real>" + formatReal(v) + "</real>"); }
-void PlistWriter::boolean(bool v) { line(v ? "<true/>" : "<false/>"); }
+void PlistWriter::key(const std::string& k) {
+    line("<key>" + xmlEscape(k) + "</key>");
+}
+void PlistWriter::string(const std::string& s) {
+    line("<string>" + xmlEscape(s) + "</string>");
+}
+void PlistWriter::integer(long long v) {
+    line("<integer>" + std::to_string(v) + "</integer>");
+}
+void PlistWriter::real(double v) {
+    line("<real>" + formatReal(v) + "</real>");
+}
+void PlistWriter::boolean(bool v) {
+    line(v ? "<true/>" : "<false/>");
+}
 
 std::string PlistWriter::formatReal(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) {

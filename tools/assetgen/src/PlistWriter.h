@@ -6,7 +6,7 @@
 namespace assetgen {
 
 class PlistWriter {
-public:
+  public:
     PlistWriter();
     void beginDict();
     void endDict();
@@ -26,7 +26,7 @@ public:
 
     static std::string formatReal(double v);  // shortest stable decimal form
 
-private:
+  private:
     void line(const std::string& s);
     std::string out_;
     int depth_ = 0;

@@ -16,23 +16,25 @@ namespace assetgen {
 using OJson = nlohmann::ordered_json;
 
 class Rig {
-public:
+  public:
     // `density` = page pixels per skeleton unit (2 for full 2x art; less for rigs shown small).
-    Rig(std::string folder, std::string name, double density) :
-        folder_(std::move(folder)), name_(std::move(name)), density_(density) {}
+    Rig(std::string folder, std::string name, double density)
+        : folder_(std::move(folder)), name_(std::move(name)), density_(density) {}
 
     void bone(const std::string& name, const std::string& parent, double x, double y,
               double rotation = 0, double sx = 1, double sy = 1);
     // A region w x h skeleton units, drawn by `draw` on a canvas whose context is in skeleton
     // units with (0, 0) at the region's centre (cairo's y down = image down = skeleton down).
-    void region(const std::string& name, double w, double h, const std::function<void(cairo_t*)>& draw);
+    void region(const std::string& name, double w, double h,
+                const std::function<void(cairo_t*)>& draw);
     void slot(const std::string& name, const std::string& bone, const std::string& attachment);
     // Region attachment `name` of slot, centred at (x, y) in bone space.
     void attachment(const std::string& slot, const std::string& name, const std::string& region,
                     double x, double y, double rotation = 0);
 
     struct Key {
-        Key(double t, double va, double vb = 0, bool step = false) : time(t), a(va), b(vb), stepped(step) {}
+        Key(double t, double va, double vb = 0, bool step = false)
+            : time(t), a(va), b(vb), stepped(step) {}
         double time;
         double a;
         double b;
@@ -54,7 +56,7 @@ public:
     // Writes json, atlas and page; adds pose strips to the preview.
     void write(Context& ctx);
 
-private:
+  private:
     struct Region {
         std::string name;
         double w, h;
@@ -75,7 +77,8 @@ private:
 
 // Renders a rig (as written) at time t of an animation, for previews. `scale` is pixels per
 // skeleton unit of the output; the origin is placed at (originX, originY) pixels.
-Canvas renderPose(const OJson& skeleton, const std::vector<std::tuple<std::string, int, int, int, int>>& atlas,
+Canvas renderPose(const OJson& skeleton,
+                  const std::vector<std::tuple<std::string, int, int, int, int>>& atlas,
                   const Canvas& page, const std::string& animation, double time, int w, int h,
                   double scale, double originX, double originY);
 

@@ -46,7 +46,8 @@ std::pair<double, double> sample(const OJson& keys, double t, const char* fa, co
         return {defA, defB};
     }
     auto val = [&](const OJson& k) {
-        return std::pair<double, double>{k.value(fa, defA), fb != nullptr ? k.value(fb, defB) : defB};
+        return std::pair<double, double>{k.value(fa, defA),
+                                         fb != nullptr ? k.value(fb, defB) : defB};
     };
     if (t <= keys.front().value("time", 0.0)) {
         return val(keys.front());
@@ -69,7 +70,8 @@ std::pair<double, double> sample(const OJson& keys, double t, const char* fa, co
 
 }  // namespace
 
-Canvas renderPose(const OJson& sk, const std::vector<std::tuple<std::string, int, int, int, int>>& atlas,
+Canvas renderPose(const OJson& sk,
+                  const std::vector<std::tuple<std::string, int, int, int, int>>& atlas,
                   const Canvas& page, const std::string& animation, double time, int w, int h,
                   double scale, double originX, double originY) {
     const OJson empty = OJson::object();
@@ -111,7 +113,9 @@ Canvas renderPose(const OJson& sk, const std::vector<std::tuple<std::string, int
     cairo_t* cr = out.cr();
     for (const OJson& s : sk["slots"]) {
         const std::string slotName = s["name"];
-        std::string att = s.contains("attachment") && s["attachment"].is_string() ? s["attachment"].get<std::string>() : "";
+        std::string att = s.contains("attachment") && s["attachment"].is_string()
+                              ? s["attachment"].get<std::string>()
+                              : "";
         if (animSlots.contains(slotName) && animSlots[slotName].contains("attachment")) {
             const OJson& keys = animSlots[slotName]["attachment"];
             if (!keys.empty()) {
@@ -132,13 +136,14 @@ Canvas renderPose(const OJson& sk, const std::vector<std::tuple<std::string, int
         const auto [rx, ry, rw, rh] = regions[regionName];
         const double aw = a.value("width", rw / 2.0);
         const double ah = a.value("height", rh / 2.0);
-        const Affine m = world[s["bone"].get<std::string>()] *
-                         local(a.value("x", 0.0), a.value("y", 0.0), a.value("rotation", 0.0), 1, 1);
+        const Affine m =
+            world[s["bone"].get<std::string>()] *
+            local(a.value("x", 0.0), a.value("y", 0.0), a.value("rotation", 0.0), 1, 1);
         cairo_save(cr);
         // Output space: y down, origin at (originX, originY), `scale` px per unit.
         cairo_matrix_t cm;
-        cairo_matrix_init(&cm, m.a * scale, -m.b * scale, m.c * scale, -m.d * scale, originX + m.tx * scale,
-                          originY - m.ty * scale);
+        cairo_matrix_init(&cm, m.a * scale, -m.b * scale, m.c * scale, -m.d * scale,
+                          originX + m.tx * scale, originY - m.ty * scale);
         cairo_transform(cr, &cm);
         // Now in attachment space (y up). Map the region image (y down) onto aw x ah, centred.
         cairo_scale(cr, aw / rw, -ah / rh);

@@ -15,12 +15,14 @@ namespace assetgen {
 
 namespace {
 
-double r3(double v) { return std::round(v * 1000.0) / 1000.0; }
+double r3(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
 
 }  // namespace
 
-void Rig::bone(const std::string& name, const std::string& parent, double x, double y, double rotation,
-               double sx, double sy) {
+void Rig::bone(const std::string& name, const std::string& parent, double x, double y,
+               double rotation, double sx, double sy) {
     OJson b;
     b["name"] = name;
     if (!parent.empty()) {
@@ -34,7 +36,8 @@ void Rig::bone(const std::string& name, const std::string& parent, double x, dou
     bones_.push_back(b);
 }
 
-void Rig::region(const std::string& name, double w, double h, const std::function<void(cairo_t*)>& draw) {
+void Rig::region(const std::string& name, double w, double h,
+                 const std::function<void(cairo_t*)>& draw) {
     const int pw = static_cast<int>(std::ceil(w * density_));
     const int ph = static_cast<int>(std::ceil(h * density_));
     Canvas c = Canvas::pixels(pw, ph, density_);
@@ -53,8 +56,8 @@ void Rig::slot(const std::string& name, const std::string& bone, const std::stri
     slots_.push_back(s);
 }
 
-void Rig::attachment(const std::string& slot, const std::string& name, const std::string& region, double x,
-                     double y, double rotation) {
+void Rig::attachment(const std::string& slot, const std::string& name, const std::string& region,
+                     double x, double y, double rotation) {
     for (const Region& r : regions_) {
         if (r.name == region) {
             OJson a;
@@ -96,7 +99,8 @@ static OJson keyArray(const std::vector<Rig::Key>& keys, const char* fa, const c
 void Rig::rotate(const std::string& anim, const std::string& bone, const std::vector<Key>& keys) {
     animBones(anim, bone)["rotate"] = keyArray(keys, "angle", nullptr);
 }
-void Rig::translate(const std::string& anim, const std::string& bone, const std::vector<Key>& keys) {
+void Rig::translate(const std::string& anim, const std::string& bone,
+                    const std::vector<Key>& keys) {
     animBones(anim, bone)["translate"] = keyArray(keys, "x", "y");
 }
 void Rig::scale(const std::string& anim, const std::string& bone, const std::vector<Key>& keys) {
@@ -136,7 +140,8 @@ void Rig::write(Context& ctx) {
     for (std::size_t i = 0; i < regions_.size(); ++i) {
         const PackedRect& r = pack.rects[i];
         page.blit(regions_[i].canvas, r.x, r.y);
-        atlas << "region " << regions_[i].name << " " << r.x << " " << r.y << " " << r.w << " " << r.h << "\n";
+        atlas << "region " << regions_[i].name << " " << r.x << " " << r.y << " " << r.w << " "
+              << r.h << "\n";
         atlasRegions.emplace_back(regions_[i].name, r.x, r.y, r.w, r.h);
     }
     OJson sk;
@@ -163,8 +168,8 @@ void Rig::write(Context& ctx) {
             }
             for (int k = 0; k < 6; ++k) {
                 const double t = length * k / 6.0;
-                Canvas pose = renderPose(parsed, atlasRegions, page, it.key(), t, 216, 216, previewScale_,
-                                         108, previewOriginY_);
+                Canvas pose = renderPose(parsed, atlasRegions, page, it.key(), t, 216, 216,
+                                         previewScale_, 108, previewOriginY_);
                 char label[64];
                 std::snprintf(label, sizeof label, "%s t=%.2f", it.key().c_str(), t);
                 cs.add(label, pose);
@@ -198,11 +203,16 @@ void motherCat(Context& ctx) {
     rig.region("head", 330, 290, [&](cairo_t* cr) { catHead(cr, 0, 0, headR, look); });
     rig.region("ear_l", 120, 140, [&](cairo_t* cr) { catEar(cr, 0, 62, 125, look, true); });
     rig.region("ear_r", 120, 140, [&](cairo_t* cr) { catEar(cr, 0, 62, 125, look, false); });
-    rig.region("eyes_open", 330, 290, [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Open, -0.5); });
-    rig.region("eyes_closed", 330, 290, [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Closed); });
-    rig.region("eyes_happy", 330, 290, [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Happy); });
-    rig.region("mouth_smile", 330, 290, [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Smile); });
-    rig.region("mouth_open", 330, 290, [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Open); });
+    rig.region("eyes_open", 330, 290,
+               [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Open, -0.5); });
+    rig.region("eyes_closed", 330, 290,
+               [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Closed); });
+    rig.region("eyes_happy", 330, 290,
+               [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Happy); });
+    rig.region("mouth_smile", 330, 290,
+               [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Smile); });
+    rig.region("mouth_open", 330, 290,
+               [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Open); });
     rig.region("arm", 84, 230, [&](cairo_t* cr) { catArm(cr, 0, -112, 78, 224, look); });
     rig.region("leg", 150, 120, [&](cairo_t* cr) { catLeg(cr, 0, 0, 146, 116, look); });
     rig.region("tail1", 150, 56, [&](cairo_t* cr) { catTail(cr, -74, 0, 148, 52, look, false); });
@@ -266,13 +276,25 @@ void motherCat(Context& ctx) {
     rig.rotate("idle", "arm_l", {{0, 0}, {1.0, -3}, {2.0, 0}});
     rig.rotate("idle", "arm_r", {{0, 0}, {1.0, 3}, {2.0, 0}});
     rig.rotate("idle", "ear_r", {{0, 0}, {1.3, 0}, {1.4, -14}, {1.5, 4}, {1.6, 0}, {2.0, 0}});
-    rig.attachmentKeys("idle", "eyes", {{0, "eyes_open"}, {1.62, "eyes_closed"}, {1.74, "eyes_open"}});
+    rig.attachmentKeys("idle", "eyes",
+                       {{0, "eyes_open"}, {1.62, "eyes_closed"}, {1.74, "eyes_open"}});
 
     // hit (1.2 s): crouch, jump for joy with both arms up, land.
-    rig.translate("hit", "root", {{0, 0, 0}, {0.15, 0, -18}, {0.45, 0, 170}, {0.55, 0, 175}, {0.85, 0, 0},
-                                  {0.95, 0, -12}, {1.2, 0, 0}});
-    rig.scale("hit", "body", {{0, 1, 1}, {0.15, 1.08, 0.88}, {0.45, 0.95, 1.08}, {0.7, 1, 1}, {0.92, 1.07, 0.9},
-                              {1.2, 1, 1}});
+    rig.translate("hit", "root",
+                  {{0, 0, 0},
+                   {0.15, 0, -18},
+                   {0.45, 0, 170},
+                   {0.55, 0, 175},
+                   {0.85, 0, 0},
+                   {0.95, 0, -12},
+                   {1.2, 0, 0}});
+    rig.scale("hit", "body",
+              {{0, 1, 1},
+               {0.15, 1.08, 0.88},
+               {0.45, 0.95, 1.08},
+               {0.7, 1, 1},
+               {0.92, 1.07, 0.9},
+               {1.2, 1, 1}});
     rig.rotate("hit", "arm_l", {{0, 0}, {0.3, -150}, {0.6, -135}, {0.9, -20}, {1.2, 0}});
     rig.rotate("hit", "arm_r", {{0, 0}, {0.3, 150}, {0.6, 135}, {0.9, 20}, {1.2, 0}});
     rig.rotate("hit", "head", {{0, 0}, {0.3, -6}, {0.6, 6}, {1.2, 0}});
@@ -282,17 +304,21 @@ void motherCat(Context& ctx) {
     rig.rotate("hit", "tail2", {{0, 0}, {0.35, 25}, {0.7, -15}, {1.2, 0}});
     rig.rotate("hit", "tail3", {{0, 0}, {0.4, 35}, {0.8, -20}, {1.2, 0}});
     rig.attachmentKeys("hit", "eyes", {{0, "eyes_open"}, {0.1, "eyes_happy"}, {1.1, "eyes_open"}});
-    rig.attachmentKeys("hit", "mouth", {{0, "mouth_smile"}, {0.1, "mouth_open"}, {1.1, "mouth_smile"}});
+    rig.attachmentKeys("hit", "mouth",
+                       {{0, "mouth_smile"}, {0.1, "mouth_open"}, {1.1, "mouth_smile"}});
 
     // idle-2 (2.4 s): a happy wave with the right paw and a head tilt.
-    rig.rotate("idle-2", "arm_r", {{0, 0}, {0.3, 150}, {0.6, 122}, {0.9, 155}, {1.2, 122}, {1.5, 150}, {1.9, 0},
-                                   {2.4, 0}});
+    rig.rotate(
+        "idle-2", "arm_r",
+        {{0, 0}, {0.3, 150}, {0.6, 122}, {0.9, 155}, {1.2, 122}, {1.5, 150}, {1.9, 0}, {2.4, 0}});
     rig.rotate("idle-2", "head", {{0, 0}, {0.5, -9}, {1.5, -9}, {2.0, 0}, {2.4, 0}});
     rig.scale("idle-2", "body", {{0, 1, 1}, {1.2, 1.02, 1.04}, {2.4, 1, 1}});
     rig.rotate("idle-2", "tail1", {{0, 0}, {0.6, 15}, {1.2, -5}, {1.8, 15}, {2.4, 0}});
     rig.rotate("idle-2", "tail3", {{0, 0}, {0.8, 25}, {1.6, -15}, {2.4, 0}});
-    rig.attachmentKeys("idle-2", "eyes", {{0, "eyes_open"}, {0.3, "eyes_happy"}, {1.7, "eyes_open"}});
-    rig.attachmentKeys("idle-2", "mouth", {{0, "mouth_smile"}, {0.4, "mouth_open"}, {1.5, "mouth_smile"}});
+    rig.attachmentKeys("idle-2", "eyes",
+                       {{0, "eyes_open"}, {0.3, "eyes_happy"}, {1.7, "eyes_open"}});
+    rig.attachmentKeys("idle-2", "mouth",
+                       {{0, "mouth_smile"}, {0.4, "mouth_open"}, {1.5, "mouth_smile"}});
     rig.write(ctx);
 }
 
@@ -306,19 +332,31 @@ void kitty(Context& ctx) {
     Rig rig("Chotacat", "cat-chota", 2.0);
     rig.setPreview(1.1, 120);
     const double headR = 60 * k;
-    rig.region("body", 96 * k, 86 * k, [&](cairo_t* cr) { catBody(cr, 0, 0, 92 * k, 82 * k, look); });
+    rig.region("body", 96 * k, 86 * k,
+               [&](cairo_t* cr) { catBody(cr, 0, 0, 92 * k, 82 * k, look); });
     rig.region("head", 130 * k, 112 * k, [&](cairo_t* cr) { catHead(cr, 0, 0, headR, look); });
-    rig.region("ear_l", 50 * k, 56 * k, [&](cairo_t* cr) { catEar(cr, 0, 25 * k, 50 * k, look, true); });
-    rig.region("ear_r", 50 * k, 56 * k, [&](cairo_t* cr) { catEar(cr, 0, 25 * k, 50 * k, look, false); });
-    rig.region("eyes_open", 130 * k, 112 * k, [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Open); });
-    rig.region("eyes_closed", 130 * k, 112 * k, [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Closed); });
-    rig.region("eyes_worried", 130 * k, 112 * k, [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Worried); });
-    rig.region("mouth_smile", 130 * k, 112 * k, [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Smile); });
-    rig.region("mouth_wail", 130 * k, 112 * k, [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Wail); });
-    rig.region("arm", 30 * k, 52 * k, [&](cairo_t* cr) { catArm(cr, 0, -25 * k, 27 * k, 50 * k, look); });
-    rig.region("foot", 46 * k, 32 * k, [&](cairo_t* cr) { catLeg(cr, 0, 0, 44 * k, 30 * k, look); });
-    rig.region("tail1", 62 * k, 24 * k, [&](cairo_t* cr) { catTail(cr, -30 * k, 0, 60 * k, 22 * k, look, false); });
-    rig.region("tail2", 52 * k, 22 * k, [&](cairo_t* cr) { catTail(cr, -25 * k, 0, 50 * k, 20 * k, look, true); });
+    rig.region("ear_l", 50 * k, 56 * k,
+               [&](cairo_t* cr) { catEar(cr, 0, 25 * k, 50 * k, look, true); });
+    rig.region("ear_r", 50 * k, 56 * k,
+               [&](cairo_t* cr) { catEar(cr, 0, 25 * k, 50 * k, look, false); });
+    rig.region("eyes_open", 130 * k, 112 * k,
+               [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Open); });
+    rig.region("eyes_closed", 130 * k, 112 * k,
+               [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Closed); });
+    rig.region("eyes_worried", 130 * k, 112 * k,
+               [&](cairo_t* cr) { catEyes(cr, 0, 0, headR, look, CatEyes::Worried); });
+    rig.region("mouth_smile", 130 * k, 112 * k,
+               [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Smile); });
+    rig.region("mouth_wail", 130 * k, 112 * k,
+               [&](cairo_t* cr) { catMouth(cr, 0, 0, headR, look, CatMouth::Wail); });
+    rig.region("arm", 30 * k, 52 * k,
+               [&](cairo_t* cr) { catArm(cr, 0, -25 * k, 27 * k, 50 * k, look); });
+    rig.region("foot", 46 * k, 32 * k,
+               [&](cairo_t* cr) { catLeg(cr, 0, 0, 44 * k, 30 * k, look); });
+    rig.region("tail1", 62 * k, 24 * k,
+               [&](cairo_t* cr) { catTail(cr, -30 * k, 0, 60 * k, 22 * k, look, false); });
+    rig.region("tail2", 52 * k, 22 * k,
+               [&](cairo_t* cr) { catTail(cr, -25 * k, 0, 50 * k, 20 * k, look, true); });
 
     rig.bone("root", "", 0, 0);
     rig.bone("body", "root", 0, -32 * k);
@@ -368,16 +406,35 @@ void kitty(Context& ctx) {
     rig.rotate("animation", "head", {{0, -4}, {0.8, 4}, {1.6, -4}});
     rig.rotate("animation", "tail1", {{0, -10}, {0.8, 15}, {1.6, -10}});
     rig.rotate("animation", "tail2", {{0, 10}, {0.4, -15}, {1.2, 20}, {1.6, 10}});
-    rig.rotate("animation", "arm_r", {{0, 0}, {0.9, 0}, {1.1, 120}, {1.25, 100}, {1.4, 120}, {1.6, 0}});
+    rig.rotate("animation", "arm_r",
+               {{0, 0}, {0.9, 0}, {1.1, 120}, {1.25, 100}, {1.4, 120}, {1.6, 0}});
     rig.rotate("animation", "ear_l", {{0, 0}, {0.5, 0}, {0.58, 14}, {0.66, 0}, {1.6, 0}});
-    rig.attachmentKeys("animation", "eyes", {{0, "eyes_open"}, {0.5, "eyes_closed"}, {0.62, "eyes_open"}});
+    rig.attachmentKeys("animation", "eyes",
+                       {{0, "eyes_open"}, {0.5, "eyes_closed"}, {0.62, "eyes_open"}});
 
     // trapped (1.2 s): knocks on the glass with both paws, worried, hopping a little.
-    rig.rotate("trapped", "arm_l", {{0, -150}, {0.15, -118}, {0.3, -150}, {0.45, -118}, {0.6, -150}, {0.75, -118},
-                                    {0.9, -150}, {1.05, -118}, {1.2, -150}});
-    rig.rotate("trapped", "arm_r", {{0, 118}, {0.15, 150}, {0.3, 118}, {0.45, 150}, {0.6, 118}, {0.75, 150},
-                                    {0.9, 118}, {1.05, 150}, {1.2, 118}});
-    rig.translate("trapped", "root", {{0, 0, 0}, {0.3, 0, 8}, {0.6, 0, 0}, {0.9, 0, 8}, {1.2, 0, 0}});
+    rig.rotate("trapped", "arm_l",
+               {{0, -150},
+                {0.15, -118},
+                {0.3, -150},
+                {0.45, -118},
+                {0.6, -150},
+                {0.75, -118},
+                {0.9, -150},
+                {1.05, -118},
+                {1.2, -150}});
+    rig.rotate("trapped", "arm_r",
+               {{0, 118},
+                {0.15, 150},
+                {0.3, 118},
+                {0.45, 150},
+                {0.6, 118},
+                {0.75, 150},
+                {0.9, 118},
+                {1.05, 150},
+                {1.2, 118}});
+    rig.translate("trapped", "root",
+                  {{0, 0, 0}, {0.3, 0, 8}, {0.6, 0, 0}, {0.9, 0, 8}, {1.2, 0, 0}});
     rig.rotate("trapped", "head", {{0, -6}, {0.3, 6}, {0.6, -6}, {0.9, 6}, {1.2, -6}});
     rig.rotate("trapped", "ear_l", {{0, 30}, {1.2, 30}});
     rig.rotate("trapped", "ear_r", {{0, -30}, {1.2, -30}});

@@ -17,7 +17,8 @@ namespace {
 using namespace synth;
 constexpr int kRate = 44100;
 
-Signal bell(double freq, double dur, double decay, double gain, double ratio = 3.5, double index = 2.0) {
+Signal bell(double freq, double dur, double decay, double gain, double ratio = 3.5,
+            double index = 2.0) {
     Tone t;
     t.dur = dur;
     t.f0 = t.f1 = freq;

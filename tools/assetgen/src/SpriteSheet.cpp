@@ -50,9 +50,9 @@ PackResult packRects(const std::vector<std::pair<int, int>>& sizes, int padding,
         r.height = y + shelfH + padding;
         const long long a = static_cast<long long>(r.width) * r.height;
         // Prefer small area, then squarer sheets.
-        const bool better = bestArea < 0 || a < bestArea ||
-                            (a == bestArea && std::max(r.width, r.height) <
-                                                  std::max(best.width, best.height));
+        const bool better =
+            bestArea < 0 || a < bestArea ||
+            (a == bestArea && std::max(r.width, r.height) < std::max(best.width, best.height));
         if (better && r.height <= std::max(4096, r.width)) {
             best = r;
             bestArea = a;

@@ -24,14 +24,14 @@ struct PackResult {
 PackResult packRects(const std::vector<std::pair<int, int>>& sizes, int padding, int maxWidth);
 
 class SpriteSheet {
-public:
+  public:
     explicit SpriteSheet(std::string basePath) : base_(std::move(basePath)) {}
     void add(const std::string& frameName, Canvas&& frame);
     // Packs and writes the image and the frame list, registers the frames, and adds a
     // contact sheet to the preview.
     void write(Context& ctx, bool darkPreview = false);
 
-private:
+  private:
     struct Frame {
         std::string name;
         Canvas canvas;

@@ -11,7 +11,9 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 Signal silence(double seconds, int rate) {
     return Signal(static_cast<std::size_t>(std::max(0.0, seconds) * rate), 0.0f);
@@ -33,7 +35,8 @@ Signal tone(const Tone& t, int rate) {
         }
         double ph = phase;
         if (t.fmRatio > 0) {
-            const double index = t.fmDecay > 0 ? t.fmIndex * std::exp(-time / t.fmDecay) : t.fmIndex;
+            const double index =
+                t.fmDecay > 0 ? t.fmIndex * std::exp(-time / t.fmDecay) : t.fmIndex;
             ph += index * std::sin(modPhase) / kTwoPi;
             modPhase += kTwoPi * f * t.fmRatio / rate;
             if (modPhase > kTwoPi) {
@@ -255,7 +258,8 @@ void reverb(Signal& s, double wet, double roomSeconds, double damping, int rate,
     const int apLen[2] = {556, 441};
     std::vector<Comb> combs(4);
     for (int i = 0; i < 4; ++i) {
-        combs[static_cast<std::size_t>(i)].buf.assign(static_cast<std::size_t>(combLen[i] * scale), 0.0f);
+        combs[static_cast<std::size_t>(i)].buf.assign(static_cast<std::size_t>(combLen[i] * scale),
+                                                      0.0f);
         // Feedback so the tail falls 60 dB in roomSeconds.
         const double delay = combLen[i] * scale / rate;
         combs[static_cast<std::size_t>(i)].feedback = std::pow(10.0, -3.0 * delay / roomSeconds);
@@ -263,7 +267,8 @@ void reverb(Signal& s, double wet, double roomSeconds, double damping, int rate,
     }
     std::vector<Allpass> aps(2);
     for (int i = 0; i < 2; ++i) {
-        aps[static_cast<std::size_t>(i)].buf.assign(static_cast<std::size_t>(apLen[i] * scale), 0.0f);
+        aps[static_cast<std::size_t>(i)].buf.assign(static_cast<std::size_t>(apLen[i] * scale),
+                                                    0.0f);
     }
     auto run = [&](float x) {
         float y = 0;

@@ -17,17 +17,17 @@ double midiHz(double note);
 struct Tone {
     double dur = 0.2;
     double f0 = 440;
-    double f1 = 440;       // end frequency of the glide
-    double glide = 1.0;    // fraction of dur over which f0 -> f1 (exponential)
+    double f1 = 440;     // end frequency of the glide
+    double glide = 1.0;  // fraction of dur over which f0 -> f1 (exponential)
     Wave wave = Wave::Sine;
     double attack = 0.003;
-    double decay = 0;      // exponential decay time constant in s (0 = hold)
-    double release = 0.01; // linear fade at the very end
+    double decay = 0;       // exponential decay time constant in s (0 = hold)
+    double release = 0.01;  // linear fade at the very end
     double vibratoHz = 0;
     double vibratoCents = 0;
-    double fmRatio = 0;    // modulator frequency / carrier frequency (0 = no FM)
+    double fmRatio = 0;  // modulator frequency / carrier frequency (0 = no FM)
     double fmIndex = 0;
-    double fmDecay = 0;    // time constant of the FM index decay (0 = constant)
+    double fmDecay = 0;  // time constant of the FM index decay (0 = constant)
     double pulseWidth = 0.5;
     double gain = 1.0;
     std::uint64_t seed = 1;  // for Wave::Noise
@@ -39,13 +39,13 @@ Signal silence(double seconds, int rate);
 void mix(Signal& dst, const Signal& src, double at, double gain, int rate);
 
 class Biquad {
-public:
+  public:
     enum class Type { LowPass, HighPass, BandPass };
     Biquad(Type type, double freq, double q, int rate);
     void set(double freq, double q);
     float process(float x);
 
-private:
+  private:
     Type type_;
     int rate_;
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

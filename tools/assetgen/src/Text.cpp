@@ -53,7 +53,9 @@ const char* fontPath(FontId id) {
     return "";
 }
 
-cairo_font_face_t* fontFace(FontId id) { return faces().cairo[static_cast<int>(id)]; }
+cairo_font_face_t* fontFace(FontId id) {
+    return faces().cairo[static_cast<int>(id)];
+}
 
 void selectFont(cairo_t* cr, FontId id, double size) {
     cairo_set_font_face(cr, fontFace(id));

@@ -21,16 +21,16 @@ void selectFont(cairo_t* cr, FontId id, double size);
 struct TextStyle {
     FontId font = FontId::SansBold;
     double size = 40;
-    Rgba top = hex(0xffffff);     // vertical fill gradient over the cap height
+    Rgba top = hex(0xffffff);  // vertical fill gradient over the cap height
     Rgba bottom = hex(0xffffff);
-    double outline = 0;           // outline width outside the glyph
+    double outline = 0;  // outline width outside the glyph
     Rgba outlineColor = hex(0x2a1650);
-    double outerOutline = 0;      // a second, wider outline behind the first
+    double outerOutline = 0;  // a second, wider outline behind the first
     Rgba outerOutlineColor = hex(0x000000, 0.35);
-    double shadowDy = 0;          // drop shadow offset (down)
+    double shadowDy = 0;  // drop shadow offset (down)
     Rgba shadowColor = hex(0x000000, 0.35);
-    double gloss = 0;             // strength of a white gloss band on the upper half
-    double tracking = 0;          // extra space between letters
+    double gloss = 0;     // strength of a white gloss band on the upper half
+    double tracking = 0;  // extra space between letters
 };
 
 // Width of the text's advance (with tracking), in the context's units.

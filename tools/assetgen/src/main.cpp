@@ -7,14 +7,14 @@
 // Output is byte-for-byte the same on every run: fixed seeds, no time stamps, fixed Ogg serial
 // numbers, and groups that never share state (threads only change the order of the progress
 // lines, not the bytes).
+#include <sched.h>
 #include <algorithm>
 #include <atomic>
-#include <sched.h>
-#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,12 +27,18 @@ namespace assetgen {
 
 const std::vector<Group>& allGroups() {
     static const std::vector<Group> groups = {
-        {"music", generateMusic},         {"backgrounds", generateBackgrounds},
-        {"planets", generatePlanets},     {"sounds", generateSounds},
-        {"effects", generateEffects},     {"bubbles", generateBubbles},
-        {"menus", generateMenus},         {"panels", generatePanels},
-        {"hud", generateHud},             {"skeletons", generateSkeletons},
-        {"fonts", generateFonts},         {"particles", generateParticles},
+        {"music", generateMusic},
+        {"backgrounds", generateBackgrounds},
+        {"planets", generatePlanets},
+        {"sounds", generateSounds},
+        {"effects", generateEffects},
+        {"bubbles", generateBubbles},
+        {"menus", generateMenus},
+        {"panels", generatePanels},
+        {"hud", generateHud},
+        {"skeletons", generateSkeletons},
+        {"fonts", generateFonts},
+        {"particles", generateParticles},
         {"animations", generateAnimations},
     };
     return groups;
@@ -170,8 +176,12 @@ int main(int argc, char** argv) {
     }
     if (list) {
         if (listCmake) {
-            std::puts("# Every file assetgen writes, relative to the asset folder: the declared outputs of");
-            std::puts("# the `assets` rule. Regenerate with `assetgen --list-cmake > AssetOutputs.cmake`;");
+            std::puts(
+                "# Every file assetgen writes, relative to the asset folder: the declared outputs "
+                "of");
+            std::puts(
+                "# the `assets` rule. Regenerate with `assetgen --list-cmake > "
+                "AssetOutputs.cmake`;");
             std::puts("# tests/assets checks that it matches the tool.");
             std::puts("set(STARPOP_ASSETGEN_OUTPUTS");
         }
@@ -192,7 +202,8 @@ int main(int argc, char** argv) {
     if (wantPreview && !preview.writeAll(previewDir)) {
         return 1;
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: wrote %zu files, %.1f MiB, in %.2f s (%d threads)\n", out.paths().size(),
                 out.totalBytes() / (1024.0 * 1024.0), secs, jobs);
     return 0;
