@@ -38,7 +38,7 @@ bool finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// SDL refuses texture coordinates outside 0..1 and far-away vertices only cost fill time.
+// Far off-screen vertices are pulled in so SDL's integer pixel maths cannot overflow.
 constexpr float kMaxPixelCoordinate = 1.0e6f;
 
 bool isSoftware(SDL_Renderer* sdl) {
@@ -57,7 +57,7 @@ struct QuadCopy {
     SDL_Color color;
 };
 
-bool near(float a, float b) {
+bool closeTo(float a, float b) {
     return std::fabs(a - b) < 1e-3f;
 }
 
@@ -76,20 +76,20 @@ bool copyableQuad(const Vertex (&v)[4], const Texture& texture, QuadCopy& out) {
         v0 = std::min(v0, p.texCoord.y);
         v1 = std::max(v1, p.texCoord.y);
     }
-    if (near(x0, x1) || near(y0, y1) || u0 == u1 || v0 == v1)
+    if (closeTo(x0, x1) || closeTo(y0, y1) || u0 == u1 || v0 == v1)
         return false;
     int corners = 0;
     int straight = 0, turned = 0;  // bit i: that corner fits the straight / turned mapping
     int flipU = -1, flipV = -1, turnU = -1, turnV = -1;
     for (int i = 0; i < 4; ++i) {
         const Vertex& p = v[i];
-        const bool onX = near(p.position.x, x0) || near(p.position.x, x1);
-        const bool onY = near(p.position.y, y0) || near(p.position.y, y1);
+        const bool onX = closeTo(p.position.x, x0) || closeTo(p.position.x, x1);
+        const bool onY = closeTo(p.position.y, y0) || closeTo(p.position.y, y1);
         const bool onU = p.texCoord.x == u0 || p.texCoord.x == u1;
         const bool onV = p.texCoord.y == v0 || p.texCoord.y == v1;
         if (!onX || !onY || !onU || !onV)
             return false;
-        const int sx = near(p.position.x, x1), sy = near(p.position.y, y1);
+        const int sx = closeTo(p.position.x, x1), sy = closeTo(p.position.y, y1);
         const int su = p.texCoord.x == u1, sv = p.texCoord.y == v1;
         corners |= 1 << (sx + 2 * sy);
         if (i == 0) {

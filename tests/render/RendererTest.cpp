@@ -312,6 +312,18 @@ TEST_F(RendererTest, ClipRectLimitsDrawingUntilPopped) {
     EXPECT_TRUE(colorNear(img.getPixel(38, 158), {0, 0, 0, 255}, 0));
     EXPECT_TRUE(colorNear(img.getPixel(102, 120), {0, 0, 0, 255}, 0));
     EXPECT_TRUE(colorNear(img.getPixel(130, 70), {0, 255, 0, 255}, 0));
+
+    // Clips nest by intersection; two that do not meet leave nothing to draw.
+    scene_->removeAllChildren();
+    RefPtr<ClipNode> outer = ClipNode::create({0, 0, 40, 40});
+    RefPtr<ClipNode> inner = ClipNode::create({60, 60, 30, 30});
+    scene_->addChild(outer);
+    outer->addChild(inner);
+    inner->addChild(ColorRect::create({0, 0, 100, 100}, Color3B::RED));
+    const Image none = frame();
+    for (int y = 0; y < none.getHeight(); y += 7)
+        for (int x = 0; x < none.getWidth(); x += 7)
+            ASSERT_TRUE(colorNear(none.getPixel(x, y), {0, 0, 0, 255}, 0)) << x << ", " << y;
 }
 
 // A texture drawn by one renderer draws again through a later one (tests and the platform
