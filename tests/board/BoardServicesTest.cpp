@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/SoundManager.h"
 #include "board/BoardFixture.h"
 #include "board/BoardGrid.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -182,6 +184,18 @@ TEST_F(BoardServicesTest, HiddenAndQuestionBubblesTakeAColour) {
     put(cells, 1, 5, 1, 23);
     buildBoard(1, cells);
 
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setRecording(true);
+    const auto revealSounds = [&] {
+        int n = 0;
+        for (const engine::AudioRequest& r : audio->getRecordedRequests())
+            n += r.kind == engine::AudioRequest::Kind::PlayEffect &&
+                         r.file == SoundManager::fileForSound(12)
+                     ? 1
+                     : 0;
+        return n;
+    };
+
     Bubble* hidden = at(3, 1);
     engine::Node* back = hidden->getChildren().empty() ? nullptr : hidden->getChildren()[0].get();
     ASSERT_NE(back, nullptr);
@@ -191,12 +205,15 @@ TEST_F(BoardServicesTest, HiddenAndQuestionBubblesTakeAColour) {
     EXPECT_EQ(hidden->getSpriteFrame(), frame(std::to_string(hidden->imageId) + ".png"));
     ASSERT_EQ(hidden->getChildrenCount(), 1u) << "the spinning back stays";
     EXPECT_EQ(hidden->getChildren()[0].get(), back);
+    EXPECT_EQ(revealSounds(), 1);
 
     Bubble* question = at(5, 1);
     board->hiddenBubbleToSimpleBubble(question, 4);
     EXPECT_EQ(question->category, 0);
     EXPECT_EQ(question->imageId, 4);
     EXPECT_EQ(question->getSpriteFrame(), frame("4.png"));
+    EXPECT_EQ(revealSounds(), 2);
+    audio->setRecording(false);
 }
 
 TEST_F(BoardServicesTest, SpelledBubblesTakeColoursOfTheBoard) {
