@@ -29,6 +29,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Label.h"
 
 using namespace engine;
@@ -254,5 +255,48 @@ void BM_ParticleTick200(benchmark::State& state) {
     Director::destroyInstance();
 }
 BENCHMARK(BM_ParticleTick200)->Unit(benchmark::kMicrosecond);
+
+// Making the kitty rig as a cage bubble does (files read and parsed; page image cached), and
+// one tick of its looping animation.
+void BM_KittyRigCreate(benchmark::State& state) {
+    setLogSink([](LogLevel, const char*, void*) {}, nullptr);
+    Director::destroyInstance();
+    FileUtils::destroyInstance();
+    FileUtils::getInstance()->setAssetRoot(STARPOP_BENCH_ASSET_DIR);
+    if (!SkeletonAnimation::createWithFile("Chotacat/cat-chota.json", "Chotacat/cat-chota.atlas")) {
+        state.SkipWithError("no kitty rig (build the assets target)");
+        return;
+    }
+    for (auto _ : state) {
+        RefPtr<SkeletonAnimation> rig = SkeletonAnimation::createWithFile(
+            "Chotacat/cat-chota.json", "Chotacat/cat-chota.atlas");
+        benchmark::DoNotOptimize(rig.get());
+    }
+    TextureCache::destroyInstance();
+    Director::destroyInstance();
+    setLogSink(nullptr, nullptr);
+}
+BENCHMARK(BM_KittyRigCreate)->Unit(benchmark::kMicrosecond);
+
+void BM_KittyRigTick(benchmark::State& state) {
+    setLogSink([](LogLevel, const char*, void*) {}, nullptr);
+    Director::destroyInstance();
+    FileUtils::destroyInstance();
+    FileUtils::getInstance()->setAssetRoot(STARPOP_BENCH_ASSET_DIR);
+    RefPtr<SkeletonAnimation> rig =
+        SkeletonAnimation::createWithFile("Chotacat/cat-chota.json", "Chotacat/cat-chota.atlas");
+    if (!rig) {
+        state.SkipWithError("no kitty rig (build the assets target)");
+        return;
+    }
+    rig->setAnimation(0, "animation", true);
+    for (auto _ : state)
+        rig->update(1.f / 60);
+    rig.reset();
+    TextureCache::destroyInstance();
+    Director::destroyInstance();
+    setLogSink(nullptr, nullptr);
+}
+BENCHMARK(BM_KittyRigTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
