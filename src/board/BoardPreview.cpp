@@ -1,10 +1,15 @@
 #include "board/BoardPreview.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -25,9 +30,22 @@ engine::RefPtr<BoardPreview> BoardPreview::create(std::string_view levelFile) {
 
 BoardPreview::~BoardPreview() = default;
 
+// A name typed on the command line may be relative to the working folder rather than to the
+// assets.
+std::string BoardPreview::resolveLevelFile(std::string_view levelFile) {
+    std::string name(levelFile);
+    if (name.empty() || engine::FileUtils::isAbsolutePath(name) ||
+        engine::FileUtils::getInstance()->isFileExist(name))
+        return name;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec))
+        return std::filesystem::absolute(name, ec).string();
+    return name;
+}
+
 void BoardPreview::build(std::string_view levelFile) {
     Bubble::resetStaticElements();
-    loaded_ = LevelReadFromJson::read_Json(levelFile);
+    loaded_ = LevelReadFromJson::read_Json(resolveLevelFile(levelFile));
     if (!loaded_) {
         // Whatever level was read before is not this file: show nothing rather than that.
         LevelReadFromJson::readFromText(kEmptyLevel, "empty board");
@@ -69,7 +87,7 @@ void BoardPreview::addScenery() {
     // The shades outside the side walls, as the gameplay layer draws them.
     const engine::Rect walls = frame.getDesignRect();
     for (const bool left : {true, false}) {
-        engine::RefPtr<engine::Sprite> shade = engine::Sprite::create("rect.png");
+        engine::RefPtr<engine::Sprite> shade = engine::Sprite::create(image::Rect);
         if (!shade)
             break;
         const float w = shade->getContentSize().width;
@@ -80,7 +98,7 @@ void BoardPreview::addScenery() {
         addChild(shade);
     }
     if (LevelReadFromJson::levelType != Level::ROTATING) {
-        if (engine::RefPtr<engine::Sprite> vine = engine::Sprite::create("vine.png")) {
+        if (engine::RefPtr<engine::Sprite> vine = engine::Sprite::create(image::Vine)) {
             vine->setPosition(frame.center.x,
                               48.f * static_cast<float>(Bubble::Total_ScreenRows) - 10);
             addChild(vine);

@@ -23,6 +23,10 @@ class BoardPreview : public engine::Layer, public BoardHost {
     static engine::RefPtr<engine::Scene> createScene(std::string_view levelFile);
     static engine::RefPtr<BoardPreview> create(std::string_view levelFile);
 
+    // The name to read: as given when the assets or an absolute path have it, else the file of
+    // that name in the working folder.
+    static std::string resolveLevelFile(std::string_view levelFile);
+
     MyGameScene* getBoard() const { return board_.get(); }
     bool isLevelLoaded() const { return loaded_; }
     // Top-row cells of a clear-the-top level that start cleared.

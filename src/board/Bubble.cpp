@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/core/Random.h"
@@ -153,10 +154,11 @@ int Bubble::shiftRowOffsetForEmptyRows(int emptyRows) {
 }
 
 void Bubble::simpleToZombiebubble() {
-    engine::Animation* animation = engine::AnimationCache::getInstance()->getAnimation("zombie");
-    if (!animation)
+    engine::Animation* sway =
+        engine::AnimationCache::getInstance()->getAnimation(animation::Zombie);
+    if (!sway)
         return;
-    engine::RefPtr<engine::Animate> forwards = engine::Animate::create(animation);
+    engine::RefPtr<engine::Animate> forwards = engine::Animate::create(sway);
     if (!forwards)
         return;
     // Neighbouring zombies sway out of step.

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
 #include "board/BoardGrid.h"
 #include "board/BoardHost.h"
 #include "board/LevelReadFromJson.h"
@@ -208,22 +209,22 @@ void MyGameScene::dress(Bubble* bubble) {
     const int id = bubble->imageId;
     if (id == Bubble::kBonus) {
         engine::RefPtr<engine::Sprite> counter =
-            engine::Sprite::createWithSpriteFrameName("gabrizchild1.png");
+            engine::Sprite::createWithSpriteFrameName(frame::KittyCounter);
         if (counter) {
             counter->setPosition(kBubbleMiddle);
-            counter->setName("gabrizchild1.png");
+            counter->setName(frame::KittyCounter);
             counter->setTag(Bubble::kBonus);
             runForever(counter, engine::RotateBy::create(0.01f, 2.f));
             bubble->addChild(counter);
         }
         if (engine::RefPtr<engine::Sprite> glass =
-                engine::Sprite::createWithSpriteFrameName("emptybubble.png")) {
+                engine::Sprite::createWithSpriteFrameName(frame::EmptyBubble)) {
             glass->setPosition(kBubbleMiddle);
             bubble->addChild(glass);
         }
     } else if (id == Bubble::kRowEliminator) {
         if (engine::RefPtr<engine::Sprite> spark =
-                engine::Sprite::createWithSpriteFrameName("elec0.png")) {
+                engine::Sprite::createWithSpriteFrameName(frame::ElectricCage)) {
             const engine::Size size = bubble->getContentSize();
             spark->setScale(1.3f);
             spark->setPosition(size.width / 2, size.height / 2);
@@ -233,10 +234,10 @@ void MyGameScene::dress(Bubble* bubble) {
     } else if (id == Bubble::kZombie) {
         bubble->simpleToZombiebubble();
     } else if (id == Bubble::kBomb) {
-        runCachedAnimationForever(bubble, "bomb");
+        runCachedAnimationForever(bubble, animation::Bomb);
     } else if (id == Bubble::kHidden) {
         if (engine::RefPtr<engine::Sprite> back =
-                engine::Sprite::createWithSpriteFrameName("back.png")) {
+                engine::Sprite::createWithSpriteFrameName(frame::CageBack)) {
             back->setPosition(kBubbleMiddle);
             // Every hidden bubble spins at its own pace.
             const int degrees = engine::Random::global().nextInt(5, 20);
@@ -246,8 +247,8 @@ void MyGameScene::dress(Bubble* bubble) {
         }
     } else if (id == Bubble::kKittyCage && bubble->category == Bubble::kCage) {
         if (engine::RefPtr<engine::SkeletonAnimation> kitty =
-                engine::SkeletonAnimation::createWithFile("Chotacat/cat-chota.json",
-                                                          "Chotacat/cat-chota.atlas", 1.f)) {
+                engine::SkeletonAnimation::createWithFile(skeleton::KittyJson, skeleton::KittyAtlas,
+                                                          1.f)) {
             kitty->setName("pikaachoo");
             kitty->setAnimation(0, "animation", true);
             kitty->setPosition(kBubbleMiddle);
@@ -255,7 +256,7 @@ void MyGameScene::dress(Bubble* bubble) {
             kitty->setScale(0.35f);
         }
         if (engine::RefPtr<engine::Sprite> glass =
-                engine::Sprite::createWithSpriteFrameName("emptybubble.png")) {
+                engine::Sprite::createWithSpriteFrameName(frame::EmptyBubble)) {
             glass->setName("emptyBubble");
             glass->setPosition(kBubbleMiddle);
             bubble->addChild(glass);
@@ -271,14 +272,14 @@ void MyGameScene::addTopRowMarkers() {
             continue;
         }
         engine::RefPtr<engine::Sprite> marker =
-            engine::Sprite::createWithSpriteFrameName("atomic0.png");
+            engine::Sprite::createWithSpriteFrameName(frame::Atomic);
         // The marker is what the goal counts; without its picture it still has to be there.
         if (!marker)
             marker = engine::Sprite::create();
         marker->setScale(0.6f);
         marker->setPosition(Bubble::calculate_Spritepos(cell(k, 0)));
         boardLayer->addChild(marker);
-        runCachedAnimationForever(marker, "atomic");
+        runCachedAnimationForever(marker, animation::Atomic);
         level->topRowMarkers.push_back(marker);
         if (BoardHost* h = host())
             h->addTargetCount(1);

@@ -127,3 +127,20 @@ TEST_F(BoardPreviewTest, BoardsOfEveryShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardPreviewFileTest, ANameRelativeToTheWorkingFolderIsFound) {
+    GameHarness harness;
+    const std::filesystem::path fixture = kLevels + "rotating_anchor.json";
+    const std::string relative = std::filesystem::relative(fixture).string();
+    ASSERT_FALSE(std::filesystem::path(relative).is_absolute());
+    EXPECT_TRUE(std::filesystem::equivalent(BoardPreview::resolveLevelFile(relative), fixture));
+    // Asset names and absolute paths are kept as they are.
+    EXPECT_EQ(BoardPreview::resolveLevelFile("portal.json"), "portal.json");
+    EXPECT_EQ(BoardPreview::resolveLevelFile(fixture.string()), fixture.string());
+    EXPECT_EQ(BoardPreview::resolveLevelFile("levelData/levelData9999.json"),
+              "levelData/levelData9999.json");
+}
+
+}  // namespace
