@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -473,6 +475,32 @@ TEST_F(SkeletonAnimationTest, DamagedAtlasTextIsRefusedWithItsLine) {
     EXPECT_EQ(uv[0], (Vec2{8.f / 64, 12.f / 32})) << "bottom-left";
     EXPECT_EQ(uv[3], (Vec2{24.f / 64, 4.f / 32})) << "top-right";
     EXPECT_EQ(atlas.findRegion("dot")->page, 1u);
+}
+
+TEST_F(SkeletonAnimationTest, TheFormatDocumentsExampleIsAValidRig) {
+    std::ifstream in(STARPOP_TEST_FIXTURE_DIR "/../../docs/SKELETON_FORMAT.md");
+    ASSERT_TRUE(in) << "docs/SKELETON_FORMAT.md not found";
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    auto block = [&](const std::string& fence) {
+        const size_t begin = doc.find(fence + "\n");
+        if (begin == std::string::npos)
+            return std::string();
+        const size_t from = begin + fence.size() + 1;
+        return doc.substr(from, doc.find("```", from) - from);
+    };
+    SkeletonAtlas atlas;
+    std::string error;
+    // The first plain block is the atlas example, the json block the skeleton example.
+    ASSERT_TRUE(SkeletonAtlas::parse(block("```"), atlas, &error)) << error;
+    ASSERT_NE(atlas.findRegion("tail"), nullptr);
+    RefPtr<SkeletonData> data = SkeletonData::parse(block("```json"), atlas, 1.f, &error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->getBones().size(), 3u);
+    const SkeletonData::Animation* idle = data->findAnimation("idle");
+    ASSERT_NE(idle, nullptr);
+    EXPECT_FLOAT_EQ(idle->duration, 1.6f);
 }
 
 }  // namespace
