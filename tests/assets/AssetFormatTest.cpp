@@ -1,5 +1,5 @@
 // Every generated sheet, animation file, font, particle file, skeleton and body file parses in
-// the format the engine reads, and every name the spec asks for is there.
+// the format the engine reads, and every name the game asks for is there.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 

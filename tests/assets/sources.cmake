@@ -11,6 +11,3 @@ if(TARGET assetgen)
     COMPILE_DEFINITIONS
       "STARPOP_ASSETGEN_EXE=\"$<TARGET_FILE:assetgen>\";STARPOP_ASSETGEN_OUTPUT_LIST=\"${STARPOP_ASSETGEN_OUTPUT_LIST}\"")
 endif()
-# The format tests parse plists with pugixml, which the engine links privately. (Applies to the
-# test target created after this file is included.)
-link_libraries(pugixml::pugixml)

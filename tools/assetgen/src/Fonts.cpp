@@ -22,7 +22,7 @@ namespace assetgen {
 
 namespace {
 
-struct FontSpec {
+struct FontRecipe {
     std::string path;  // asset path of the .fnt, e.g. "Panel/newFont/score.fnt"
     double sizePx;     // em size in pixels (2x density)
     Rgba top, bottom;  // fill gradient over the cap height
@@ -49,28 +49,28 @@ struct BuiltFont {
     Canvas page;
 };
 
-BuiltFont build(const FontSpec& spec) {
+BuiltFont build(const FontRecipe& recipe) {
     BuiltFont f;
     Canvas probe = Canvas::pixels(4, 4);
     cairo_t* pcr = probe.cr();
-    selectFont(pcr, FontId::SansBold, spec.sizePx);
+    selectFont(pcr, FontId::SansBold, recipe.sizePx);
     cairo_font_extents_t fe;
     cairo_font_extents(pcr, &fe);
-    const double pad = spec.outlinePx + 2;
-    f.base = static_cast<int>(std::lround(fe.ascent + spec.outlinePx));
-    f.lineHeight =
-        static_cast<int>(std::lround(fe.ascent + fe.descent + 2 * spec.outlinePx + spec.shadowPx));
+    const double pad = recipe.outlinePx + 2;
+    f.base = static_cast<int>(std::lround(fe.ascent + recipe.outlinePx));
+    f.lineHeight = static_cast<int>(
+        std::lround(fe.ascent + fe.descent + 2 * recipe.outlinePx + recipe.shadowPx));
 
     TextStyle style;
     style.font = FontId::SansBold;
-    style.size = spec.sizePx;
-    style.top = spec.top;
-    style.bottom = spec.bottom;
-    style.outline = spec.outlinePx;
-    style.outlineColor = spec.outline;
-    style.shadowDy = spec.shadowPx;
+    style.size = recipe.sizePx;
+    style.top = recipe.top;
+    style.bottom = recipe.bottom;
+    style.outline = recipe.outlinePx;
+    style.outlineColor = recipe.outline;
+    style.shadowDy = recipe.shadowPx;
     style.shadowColor = hex(0x000000, 0.4);
-    style.gloss = spec.gloss;
+    style.gloss = recipe.gloss;
 
     for (int id = 32; id <= 126; ++id) {
         const char s[2] = {static_cast<char>(id), 0};
@@ -78,7 +78,7 @@ BuiltFont build(const FontSpec& spec) {
         cairo_text_extents(pcr, s, &e);
         Glyph g;
         g.id = id;
-        g.xadvance = static_cast<int>(std::lround(e.x_advance + spec.outlinePx * 0.5));
+        g.xadvance = static_cast<int>(std::lround(e.x_advance + recipe.outlinePx * 0.5));
         if (id == 32 || e.width <= 0) {
             g.image = Canvas::pixels(1, 1);
             g.xoffset = 0;
@@ -88,7 +88,7 @@ BuiltFont build(const FontSpec& spec) {
             const double y0 = std::floor(e.y_bearing - pad);
             const int w = static_cast<int>(std::ceil(e.x_bearing + e.width + pad - x0));
             const int h =
-                static_cast<int>(std::ceil(e.y_bearing + e.height + pad + spec.shadowPx - y0));
+                static_cast<int>(std::ceil(e.y_bearing + e.height + pad + recipe.shadowPx - y0));
             g.image = Canvas::pixels(w, h);
             drawText(g.image.cr(), s, -x0, -y0, style, 0.0);
             g.xoffset = static_cast<int>(x0);
@@ -113,7 +113,7 @@ BuiltFont build(const FontSpec& spec) {
     cairo_scaled_font_t* sf = cairo_get_scaled_font(pcr);
     FT_Face face = cairo_ft_scaled_font_lock_face(sf);
     if (face != nullptr && FT_HAS_KERNING(face)) {
-        const double scale = spec.sizePx / face->units_per_EM;
+        const double scale = recipe.sizePx / face->units_per_EM;
         for (int a = 33; a <= 126; ++a) {
             const FT_UInt ga = FT_Get_Char_Index(face, static_cast<FT_ULong>(a));
             for (int b = 33; b <= 126; ++b) {
@@ -134,12 +134,12 @@ BuiltFont build(const FontSpec& spec) {
     return f;
 }
 
-std::string fntText(const FontSpec& spec, const BuiltFont& f, const std::string& pageFile) {
+std::string fntText(const FontRecipe& recipe, const BuiltFont& f, const std::string& pageFile) {
     std::ostringstream o;
-    o << "info face=\"DejaVu Sans Bold\" size=" << static_cast<int>(std::lround(spec.sizePx))
+    o << "info face=\"DejaVu Sans Bold\" size=" << static_cast<int>(std::lround(recipe.sizePx))
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
          "spacing=2,2 outline="
-      << static_cast<int>(std::lround(spec.outlinePx)) << "\n";
+      << static_cast<int>(std::lround(recipe.outlinePx)) << "\n";
     o << "common lineHeight=" << f.lineHeight << " base=" << f.base << " scaleW=" << f.scaleW
       << " scaleH=" << f.scaleH
       << " pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
@@ -217,7 +217,7 @@ Canvas sampleLine(const BuiltFont& f, const std::string& text) {
 
 void generateFonts(Context& ctx) {
     const Rgba ink = palette::kInk;
-    const std::vector<FontSpec> specs = {
+    const std::vector<FontRecipe> recipes = {
         // Moves under the cannon, score pop-ups, the results score.
         {"Panel/newFont/score.fnt", 64, hex(0xffffff), hex(0xffe27a), 6, ink, 4, 0.4,
          "Score 12450 +20"},
@@ -235,15 +235,15 @@ void generateFonts(Context& ctx) {
          "1 27 360"},
     };
     std::vector<std::pair<std::string, Canvas>> lines;
-    for (const FontSpec& spec : specs) {
-        BuiltFont f = build(spec);
-        const std::string base = spec.path.substr(0, spec.path.size() - 4);
+    for (const FontRecipe& recipe : recipes) {
+        BuiltFont f = build(recipe);
+        const std::string base = recipe.path.substr(0, recipe.path.size() - 4);
         const std::string pageFile = base.substr(base.find_last_of('/') + 1) + ".png";
-        ctx.text(spec.path, fntText(spec, f, pageFile));
+        ctx.text(recipe.path, fntText(recipe, f, pageFile));
         ctx.png(base + ".png", f.page);
         if (ctx.previewing()) {
-            lines.emplace_back(spec.path, sampleLine(f, spec.sample));
-            lines.emplace_back(spec.path + " (kerned pairs AV AW To Ty)",
+            lines.emplace_back(recipe.path, sampleLine(f, recipe.sample));
+            lines.emplace_back(recipe.path + " (kerned pairs AV AW To Ty)",
                                sampleLine(f, "AVAWTo Ty 0123456789/ ?!.,:;+-"));
         }
     }

@@ -1,4 +1,4 @@
-// Preview only: whole screens composed from the generated files exactly where the spec puts
+// Preview only: whole screens composed from the generated files exactly where the game puts
 // them (positions, anchors, scales, z order), at 1 px per design unit, so the art can be judged
 // in place. Everything is read back from the written bytes (PNG, JPEG, plist places, .fnt,
 // skeleton JSON), which also exercises the formats.

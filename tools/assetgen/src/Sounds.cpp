@@ -1,4 +1,4 @@
-// Group "sounds": the sixteen effects of the sound manager (Part 1.4), synthesised to fit their
+// Group "sounds": the sixteen effects of the sound manager, synthesised to fit their
 // events, normalised and short; Ogg Vorbis (fixed serials) or 16-bit WAV where the name says so.
 #include <cmath>
 #include <functional>
