@@ -284,6 +284,7 @@ TEST_F(MyGameSceneBuildTest, TopRowMarkers) {
                 EXPECT_EQ(m->getPosition(),
                           Bubble::calculate_Spritepos({static_cast<float>(k), 0}));
                 EXPECT_FLOAT_EQ(m->getScale(), 0.6f);
+                EXPECT_EQ(m->getSpriteFrame(), frame("atomic0.png"));
                 EXPECT_EQ(m->getNumberOfRunningActions(), 1u) << "the atomic animation";
             }
             EXPECT_EQ(shown, static_cast<int>(c.emptyTopColumns.size()));
