@@ -275,6 +275,21 @@ TEST_F(ParticleSystemTest, ParticlesMoveBySpeedAngleGravityAndTangentialAccelera
     EXPECT_GT(turning->getParticlePosition(0).y, 1.f);
     EXPECT_NEAR(pushed->getParticlePosition(0).y, 0.f, 1e-4f);
     EXPECT_GT(pushed->getParticlePosition(0).x, 100 * t + 1.f);
+
+    // Radius mode: a particle circles its emitter counter-clockwise while its radius moves
+    // from the start radius to the end radius over its life.
+    ParticleConfig circling = stillParticle({1, 1, 1, 1}, 8);
+    circling.mode = ParticleConfig::EmitterMode::Radius;
+    circling.life = 2.f;
+    circling.startRadius = 60;
+    circling.endRadius = 20;
+    circling.rotatePerSecond = 90;
+    RefPtr<ParticleSystem> orbit = ParticleSystem::createWithConfig(circling, nullptr);
+    scene_->addChild(orbit);
+    harness_->step(61);  // born, then one second: a quarter turn, halfway to the end radius
+    ASSERT_EQ(orbit->getParticleCount(), 1u);
+    EXPECT_NEAR(orbit->getParticlePosition(0).x, 0.f, 0.1f);
+    EXPECT_NEAR(orbit->getParticlePosition(0).y, 40.f, 0.1f);
 }
 
 TEST_F(ParticleSystemTest, SameSeedSameParticles) {
