@@ -115,10 +115,9 @@ void UserDefault::load() {
     std::string text;
     bool missing = false;
     if (!readFile(path_, text, missing)) {
-        if (!missing) {
-            ENGINE_LOGE("UserDefault: cannot read \"%s\": %s; using defaults", path_.c_str(),
-                        std::strerror(errno));
-        }
+        // Keep an unreadable file out of the way too: the next write would replace it.
+        if (!missing)
+            setAside(std::strerror(errno));
         return;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);

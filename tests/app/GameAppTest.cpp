@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/DemoScene.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "support/GameHarness.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -248,6 +250,35 @@ TEST_F(GameAppTest, BackgroundStopsEveryUpdateTimerAndActionAndForegroundResumes
         probe.reset();
         app.shutDown();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The same start-up inside the test harness, which other game tests build on.
+TEST(GameAppInHarness, LaunchRunsTheFirstSceneAndBackgroundFreezesIt) {
+    GameHarness h;
+    h.launchGame();
+    EXPECT_EQ(FileUtils::getInstance()->getSearchPaths(),
+              (std::vector<std::string>{"spine", "Locked"}));
+    EXPECT_EQ(g_visibleframeRect.getDesignRect(), Rect(0, 0, 768, 1165));
+    Node* bubble = h.findNode(DemoScene::kBubbleName);
+    ASSERT_NE(bubble, nullptr);
+    h.step(10);
+    const Vec2 before = bubble->getPosition();
+    const uint64_t ticks = h.director()->getTotalTicks();
+
+    h.enterBackground();
+    h.step(60);
+    EXPECT_EQ(bubble->getPosition(), before);
+    EXPECT_EQ(h.director()->getTotalTicks(), ticks);
+
+    h.enterForeground();
+    h.step(10);
+    EXPECT_NE(bubble->getPosition(), before);
+    EXPECT_EQ(h.director()->getTotalTicks(), ticks + 10);
+    EXPECT_TRUE(h.screenshot(h.dataDir() + "launched.png"));
 }
 
 }  // namespace

@@ -162,6 +162,19 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideDefaultsAreUsedAndTheNextWriteIsVa
     }
 }
 
+TEST_F(UserDefaultTest, AnUnreadableStoreIsMovedAsideNotOverwritten) {
+    // A folder where the file should be cannot be read as settings (even by root).
+    fs::create_directory(file());
+    std::ofstream(file() / "inside") << "kept";
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("unlockedLevels", 1), 1);
+    ud->setIntegerForKey("unlockedLevels", 3);
+    EXPECT_TRUE(ud->lastWriteSucceeded());
+    EXPECT_EQ(reopen()->getIntegerForKey("unlockedLevels", 0), 3);
+    EXPECT_EQ(readText(dir_ / (std::string(UserDefault::kFileName) + ".damaged") / "inside"),
+              "kept");
+}
+
 TEST_F(UserDefaultTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
     std::ofstream(file()) << "{first";
     UserDefault::getInstance();

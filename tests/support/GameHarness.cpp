@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/GameApp.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/events/EventDispatcher.h"
@@ -90,6 +91,8 @@ GameHarness::GameHarness(const Options& options) {
 }
 
 GameHarness::~GameHarness() {
+    // The app tears down the director and the view it was given.
+    app_.reset();
     Director::destroyInstance();
     view_.reset();
     resetEngineSingletons();
@@ -105,6 +108,39 @@ void GameHarness::runScene(RefPtr<Scene> scene) {
     } else {
         director()->replaceScene(std::move(scene));
     }
+}
+
+void GameHarness::launchGame() {
+    if (app_) {
+        ADD_FAILURE() << "launchGame() called twice";
+        return;
+    }
+    app_ = std::make_unique<GameApp>();
+    app_->setView(std::move(view_));
+    // Start-up appends the game's search paths itself.
+    FileUtils::getInstance()->setSearchPaths({});
+    g_visibleframeRect = AppVisibleGameFrame{};
+    EXPECT_TRUE(app_->applicationDidFinishLaunching());
+}
+
+void GameHarness::enterBackground() {
+    if (app_) {
+        app_->applicationDidEnterBackground();
+    } else {
+        director()->stopAnimation();
+    }
+}
+
+void GameHarness::enterForeground() {
+    if (app_) {
+        app_->applicationWillEnterForeground();
+    } else {
+        director()->startAnimation();
+    }
+}
+
+View* GameHarness::view() const {
+    return app_ ? app_->getView() : view_.get();
 }
 
 void GameHarness::step(int frames) {
@@ -161,9 +197,10 @@ std::vector<Node*> GameHarness::findNodes(std::string_view name) const {
 }
 
 bool GameHarness::screenshot(const std::string& pngPath) {
-    if (!view_)
+    View* v = view();
+    if (!v)
         return false;
-    director()->setRenderer(view_->getRenderer());
+    director()->setRenderer(v->getRenderer());
     director()->drawScene();
-    return view_->saveScreenshot(pngPath);
+    return v->saveScreenshot(pngPath);
 }

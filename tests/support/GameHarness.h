@@ -13,6 +13,8 @@
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
 
+class GameApp;
+
 namespace engine {
 class View;
 }
@@ -50,6 +52,14 @@ class GameHarness {
 
     // The first scene starts at once; a later one replaces the running scene at the next step.
     void runScene(engine::RefPtr<engine::Scene> scene);
+    // Runs the game's own start-up (GameApp) on this harness's headless view, as the platform
+    // does after launch: search paths, design resolution, visible frame, frame rate and the
+    // game's first scene. Call at most once, before any runScene.
+    void launchGame();
+    // The app going to the background and coming back, through GameApp's handlers once the
+    // game is launched (otherwise straight to the director's frame loop).
+    void enterBackground();
+    void enterForeground();
 
     // Advances the clock by exactly 1/60 s and runs one director tick, `frames` times.
     void step(int frames = 1);
@@ -83,6 +93,9 @@ class GameHarness {
     const std::string& dataDir() const { return dataDir_; }
 
   private:
+    engine::View* view() const;
+
+    std::unique_ptr<GameApp> app_;
     std::unique_ptr<engine::View> view_;
     std::string dataDir_;
     uint64_t framesStepped_ = 0;
