@@ -92,7 +92,13 @@ MyGameScene::MyGameScene(engine::Node* parentLayer, int levelNumber, int gameTyp
 MyGameScene::~MyGameScene() = default;
 
 BoardHost* MyGameScene::host() const {
-    return boardLayer ? dynamic_cast<BoardHost*>(boardLayer->getParent()) : nullptr;
+    BoardHost* h = boardLayer ? dynamic_cast<BoardHost*>(boardLayer->getParent()) : nullptr;
+    if (!h && !warnedNoHost_) {
+        // Targets and magazine colours would silently go missing.
+        ENGINE_LOGW("board: the board layer's parent is not a BoardHost");
+        warnedNoHost_ = true;
+    }
+    return h;
 }
 
 // ---- grid metrics ------------------------------------------------------------------------

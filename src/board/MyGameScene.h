@@ -83,4 +83,6 @@ class MyGameScene {
     void dress(Bubble* bubble);
     void addTopRowMarkers();
     void makeFall(Bubble* bubble, const char* bodyName);
+
+    mutable bool warnedNoHost_ = false;
 };
