@@ -1,0 +1,197 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "board/BoardHost.h"
+#include "board/Bubble.h"
+#include "board/MyGameScene.h"
+#include "effects/FallingEffect.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/KeyCode.h"
+#include "engine/events/Touch.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LoadingBar.h"
+#include "shooting/BubbleCannon.h"
+#include "shooting/MyRay.h"
+
+namespace engine {
+class PhysicsContact;
+class PhysicsContactPreSolve;
+class PhysicsContactPostSolve;
+}  // namespace engine
+
+// HelloWorld is the gameplay layer: the screen a level is played on. It is never used alone;
+// the scroll and rotate board modes derive from it, create the board builder in their
+// constructors and run this layer's set-up and per-frame step from their own. It owns the
+// cannon, the aim ray, the shot in flight and the queues that pace pops and removals. The
+// board modes, the cannon, the aim ray and the effects read and write its members directly.
+// Main thread only.
+class HelloWorld : public engine::Layer, public BoardHost {
+  public:
+    // Contact-test values of every physics body the game makes.
+    static constexpr int kWallTag = 1;
+    static constexpr int kTopEdgeTag = 2;
+    static constexpr int kPortalLightLeftTag = 0x20;      // centre x - 130
+    static constexpr int kPortalLightMiddleTag = 0x30;    // centre x
+    static constexpr int kPortalLightRightTag = 0x40;     // centre x + 130
+    static constexpr int kPortalLightFarLeftTag = 0x50;   // centre x - 260
+    static constexpr int kPortalLightFarRightTag = 0x60;  // centre x + 260
+    static constexpr int kPortalTag = 0;
+    static constexpr int kBoardBubbleTag = 0x100;
+    static constexpr int kShotTag = 0x110;
+
+    // Distance within which a flying shot hits a board bubble.
+    static constexpr float kHitDistance = 50.f;
+    // Design units a shot moves per frame step per unit of its speed.
+    static constexpr float kFlightStepFactor = 0.014f;
+    // Below this y (layer coordinates) is the firing line: 50 * (ROW_GAP - 1).
+    static float firingLineY();
+
+    // Direction of a board shift.
+    enum SCROLL : int {
+        SCROLL_UP = 1,
+        SCROLL_DOWN = -1,
+    };
+
+    // Score a dropped bubble earns in the portal light with this tag; 0 for any other tag.
+    static int portalLightPoints(int tag);
+
+    // ---- set-up (gameplay layer) -------------------------------------------------------
+    // Sets the members to their starting values; the board mode creates gameScene right after.
+    explicit HelloWorld(int levelNumber);
+    ~HelloWorld() override;
+
+    // Builds walls, background, cannon, aim ray, portal, lights, top panels, labels,
+    // listeners and the scheduled tasks. False when the layer cannot be set up. The board
+    // modes run it first in their own set-up.
+    virtual bool init();
+    // Back leaves for the level page at once, storing nothing.
+    void onKeyReleased(engine::KeyCode key);
+
+    // ---- aiming and firing ------------------------------------------------------------
+    // Degrees of `to - from`, counter-clockwise from +x.
+    static float getAngleOfTwoVectors(engine::Vec2 from, engine::Vec2 to);
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    // Bonus bubbles, one removal, then the shot in flight moves a fixed step. The board modes
+    // call it at the end of their own step; the elapsed time is not used.
+    void update(float dt) override;
+    // Whether a release may fire now: nothing flying, cannon idle, no pops pending, target open.
+    bool canFire() const;
+
+    // ---- contacts and snapping --------------------------------------------------------
+    bool onContactBegin(engine::PhysicsContact& contact);
+    // Always false: bodies pass through one another.
+    bool onContactPreSolve(engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve);
+    void onContactPostSolve(engine::PhysicsContact& contact,
+                            const engine::PhysicsContactPostSolve& solve);
+    void onContactSeparate(engine::PhysicsContact& contact);
+    // The cell (column, row) of the board bubble within 50 units of the shot, bottom row
+    // first, left to right; burst bubbles in reach pop without stopping the shot. `gridCell` is
+    // not used.
+    std::optional<engine::Vec2> chk_Bubblescollision(Bubble* shot, engine::Vec2 gridCell);
+    // Puts the shot into the matrix next to the hit cell (column, row), takes it onto the board
+    // layer and ends the flight. A shot that finds no free cell falls off the board.
+    void setPosition_InGrid(engine::Vec2 hitCell, Bubble* shot);
+    // A free neighbour of (row, column) on the side the shot came from, or (-1, -1).
+    engine::Vec2 find_NearestSlot(int row, int column, bool isLeft, bool isAbove) const;
+    // Whether the cell (column, row) lies inside the matrix.
+    static bool check_IsvalidPosition(engine::Vec2 cell);
+    // Moves a cell one step outside the left, right or top edge back inside.
+    static engine::Vec2 correct_If_Invalid_Position(engine::Vec2 cell);
+
+    // ---- neighbours and match groups --------------------------------------------------
+    // Slot contents of the in-grid neighbours, in neighbour order; entries may be null.
+    std::vector<engine::RefPtr<Bubble>> neighbour_BubblesList(int row, int column) const;
+    // Six cells (column, row) in neighbour order; (-1, -1) for one outside the grid.
+    static std::vector<engine::Vec2> neighbour_BubblesPositionList(int row, int column);
+    void reset_Bubbles();
+    // sameColour: the match group of `start` (empty below three); otherwise every bubble
+    // joined to it. reset clears the visited marks first.
+    std::vector<engine::RefPtr<Bubble>> findLinked_Bubble(Bubble* start, bool reset,
+                                                          bool sameColour);
+    // The match-queue task: pops the front of matchQueue.
+    void chech_matchingBubbles(float dt);
+    // The "stonefall" task: steps the debris and takes one node off the removal queue.
+    void stoneFall(float dt);
+
+    // ---- floating bubbles -------------------------------------------------------------
+    std::vector<engine::RefPtr<Bubble>> find_floatingBubbles(std::vector<engine::Vec2> anchors);
+    void findAndProcessFloatingBubbles(float dt);
+
+    // ---- impact nudge -----------------------------------------------------------------
+    // The board gives way around a landed shot and springs back.
+    void addEffect_NeighbourBubbles(Bubble* landed);
+
+    // ---- progress, stars, win/lose ----------------------------------------------------
+    void updateProgressBar(float dt);
+    void checkForWinLoose(float dt);
+    void checkBubbleCannonMag();
+    // Nothing popping, falling, flying or on show: the win/lose check may decide.
+    bool isBoardQuiet() const;
+    // The "kk" task: fires one bonus bubble of a won level.
+    void launchBonusBubble(float dt);
+
+    // ---- rows -------------------------------------------------------------------------
+    void shift_Rows(int rows, int direction, float secondsPerRow);
+    int remove_EmptyRows();
+    bool islast_RowEmpty() const;
+    int getShift_rowOffset(int emptyRows);
+
+    // ---- board host -------------------------------------------------------------------
+    void addTargetCount(int count) override;
+    std::vector<int> magazineImageIds() const override;
+
+    // The level matrix, through the board builder.
+    Level* level() const { return gameScene ? gameScene->level.get() : nullptr; }
+    engine::Layer* boardLayer() const { return gameScene ? gameScene->boardLayer.get() : nullptr; }
+
+    // ---- data -------------------------------------------------------------------------
+    int levelNumber;
+    int targetCount = 0;
+    int score = 0;
+    int earnedStars = 0;
+    bool levelOver = false;
+    MyRay aimRay;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
+    // Bubbles in flight; the cannon appends, the per-frame step moves element 0.
+    std::vector<engine::RefPtr<Bubble>> flyingBubbles;
+    // Degrees counter-clockwise from +x; 90 is straight up.
+    float aimAngle = 90.f;
+    std::unique_ptr<MyGameScene> gameScene;
+    // Unit direction of the shot in flight.
+    engine::Vec2 shotDirection;
+    // Nodes to take off the scene, one per step.
+    std::deque<engine::RefPtr<engine::Node>> removalQueue;
+    // Bubbles of a match waiting to pop, one every 0.03 s.
+    std::deque<engine::RefPtr<Bubble>> matchQueue;
+    // Loose row eliminators waiting to go off.
+    std::deque<engine::RefPtr<Bubble>> floatingQueue;
+    engine::RefPtr<BubbleCannon> bubbleCannon;
+    engine::RefPtr<engine::Node> topPanel;
+    engine::RefPtr<engine::Sprite> progressBarBase;
+    engine::RefPtr<engine::Sprite> scorePanel;
+    engine::RefPtr<engine::Sprite> targetPanel;
+    engine::RefPtr<engine::Label> movesLabel;
+    engine::RefPtr<engine::LoadingBar> progressBar;
+    // Debris pieces in flight, stepped by "stonefall".
+    std::vector<engine::RefPtr<FallingEffect>> debrisList;
+    // Bonus bubbles in flight, stepped by the per-frame step.
+    std::vector<engine::RefPtr<FallingEffect>> bonusList;
+
+  private:
+    void buildWalls();
+    void buildPortal();
+    void buildTopPanels();
+    // The free cell nearest to `position` among the hit cell's neighbours, then theirs; may
+    // grow the matrix by one row. (-1, -1) when there is none.
+    engine::Vec2 findFallbackSlot(int row, int column, engine::Vec2 position);
+};
