@@ -65,16 +65,21 @@ uint64_t clockNanoseconds() {
            static_cast<uint64_t>(fraction * 1e9);
 }
 
-// The Park-Miller generator is seeded from the clock. On a frozen clock (a headless tick makes
-// several bubbles at one reading) each further draw at the same reading moves the seed by a
-// large odd step, so two bubbles made at once are still independent draws.
+// The Park-Miller generator is seeded from the clock. Its first output, which decides the
+// shuffle, moves little between close seeds, so two bubbles made microseconds apart (the
+// cannon's first fill) would nearly always match: the reading is scrambled first. On a frozen
+// clock (a headless tick makes several bubbles at one reading) each further draw at that
+// reading counts as a new reading.
 uint32_t cannonSeed() {
     static uint64_t lastReading = 0;
-    static uint32_t drawsAtReading = 0;
+    static uint64_t drawsAtReading = 0;
     const uint64_t reading = clockNanoseconds();
     drawsAtReading = reading == lastReading ? drawsAtReading + 1 : 0;
     lastReading = reading;
-    return static_cast<uint32_t>(reading) + drawsAtReading * 0x9E3779B9u;
+    uint64_t z = reading + drawsAtReading * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
 }
 
 }  // namespace

@@ -138,6 +138,17 @@ TEST_F(BoardServicesTest, CannonBubblesDrawEveryColourEquallyOften) {
                      : 0;
     }
     EXPECT_LT(twins, 150) << "about a third of pairs match by chance";
+
+    // On the real clock two bubbles made back to back are independent too.
+    engine::Clock::instance().useRealTime();
+    twins = 0;
+    for (int i = 0; i < 300; ++i)
+        twins += board->createSimpleBubble(colours)->imageId ==
+                         board->createSimpleBubble(colours)->imageId
+                     ? 1
+                     : 0;
+    engine::Clock::instance().useVirtualTime(engine::Clock::instance().now());
+    EXPECT_LT(twins, 150) << "about a third of pairs match by chance";
 }
 
 TEST_F(BoardServicesTest, AnEmptyColourListFallsBackToTheFilePalette) {
