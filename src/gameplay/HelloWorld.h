@@ -47,6 +47,13 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static constexpr int kBoardBubbleTag = 0x100;
     static constexpr int kShotTag = 0x110;
 
+    // Keys of the layer's scheduled tasks.
+    static constexpr const char* kWinLoseTaskKey = "checkForWinLoose";
+    static constexpr const char* kMatchTaskKey = "chech_matchingBubbles";
+    static constexpr const char* kDebrisTaskKey = "stonefall";
+    static constexpr const char* kFloatingTaskKey = "special_floatingBubbles";
+    static constexpr const char* kBonusTaskKey = "kk";
+
     // Distance within which a flying shot hits a board bubble.
     static constexpr float kHitDistance = 50.f;
     // Design units a shot moves per frame step per unit of its speed.
@@ -99,8 +106,9 @@ class HelloWorld : public engine::Layer, public BoardHost {
     // not used.
     std::optional<engine::Vec2> chk_Bubblescollision(Bubble* shot, engine::Vec2 gridCell);
     // Puts the shot into the matrix next to the hit cell (column, row), takes it onto the board
-    // layer and ends the flight. A shot that finds no free cell falls off the board.
-    void setPosition_InGrid(engine::Vec2 hitCell, Bubble* shot);
+    // layer and ends the flight. When no cell near the hit is free the shot drops off the board
+    // as a falling bubble instead; false then, and the shot is not on the board.
+    bool setPosition_InGrid(engine::Vec2 hitCell, Bubble* shot);
     // A free neighbour of (row, column) on the side the shot came from, or (-1, -1).
     engine::Vec2 find_NearestSlot(int row, int column, bool isLeft, bool isAbove) const;
     // Whether the cell (column, row) lies inside the matrix.
