@@ -19,6 +19,9 @@
     X(CageBack, "back.png")             \
     X(Atomic, "atomic0.png")            \
     /* shooting */                      \
+    X(CannonBarrel, "cannon-new.png")   \
+    X(CannonLeg, "leg-new.png")         \
+    X(CannonGlass, "glass-trim.png")    \
     /* gameplay */                      \
     X(PortalTop, "baseportaltop.png")   \
     X(Portal, "baseportal.png")         \
@@ -32,7 +35,10 @@
     X(Rect, "rect.png")                       \
     X(Vine, "vine.png")                       \
     /* shooting */                            \
+    X(AimDot, "particle.png")                 \
     /* gameplay */                            \
+    X(Background1, "bg1.jpg")                 \
+    X(Background2, "bg2.jpg")                 \
     X(Light, "light.png")                     \
     X(BarBase, "newPanels/bar_base.png")      \
     X(BarTop, "newPanels/bar_top.png")        \
