@@ -51,30 +51,41 @@ void Node::addChild(Node* child) {
 }
 
 void Node::addChild(Node* child, int z) {
-    if (!child)
-        return;
-    insertChild(child, z);
+    if (canAdopt(child))
+        insertChild(child, z);
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    if (!child)
+    if (!canAdopt(child))
         return;
     child->tag_ = tag;
     insertChild(child, z);
 }
 
 void Node::addChild(Node* child, int z, std::string_view name) {
-    if (!child)
+    if (!canAdopt(child))
         return;
     child->name_ = name;
     insertChild(child, z);
 }
 
-void Node::insertChild(Node* child, int z) {
-    if (child->parent_ || child == this) {
-        ENGINE_LOGE("Node::addChild: child already has a parent");
-        return;
+bool Node::canAdopt(const Node* child) const {
+    if (!child)
+        return false;
+    if (child->parent_) {
+        ENGINE_LOGE("Node::addChild: the child already has a parent");
+        return false;
     }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            ENGINE_LOGE("Node::addChild: a node cannot be its own descendant");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Node::insertChild(Node* child, int z) {
     child->localZOrder_ = z;
     child->orderOfArrival_ = g_nextArrival++;
     child->parent_ = this;

@@ -228,6 +228,7 @@ class Node : public Ref {
     virtual void onChildrenChanged() {}
 
   private:
+    bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty();

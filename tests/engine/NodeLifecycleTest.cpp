@@ -184,6 +184,23 @@ TEST_F(Lifecycle, RemovingAChildWhoseExitRemovesASiblingRemovesTheRightNodes) {
     scene_->removeAllChildren();  // while `log` lives
 }
 
+TEST_F(Lifecycle, AddChildRefusesASecondParentAndCycles) {
+    captureLog();
+    auto parent = addNode();
+    auto child = addNode(parent);
+    auto other = addNode();
+    other->addChild(child, 3, "renamed");
+    EXPECT_EQ(child->getParent(), parent.get());
+    EXPECT_EQ(child->getName(), "") << "a refused add must not change the child";
+    child->addChild(parent);   // parent has a parent: refused
+    scene_->addChild(scene_);  // itself
+    auto root = Node::create();
+    auto leaf = addNode(root);
+    leaf->addChild(root);  // its own ancestor, which has no parent
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(logLines_.size(), 4u);
+}
+
 TEST_F(Lifecycle, UpdateRemovingALaterNodeStopsItsUpdateThatTick) {
     class Updating : public Node {
       public:
