@@ -30,22 +30,33 @@
     /* menus */
 
 // Image files found through the asset root and its search paths.
-#define STARPOP_IMAGE_NAMES(X)                \
-    /* board */                               \
-    X(Rect, "rect.png")                       \
-    X(Vine, "vine.png")                       \
-    /* shooting */                            \
-    X(AimDot, "particle.png")                 \
-    /* gameplay */                            \
-    X(Background1, "bg1.jpg")                 \
-    X(Background2, "bg2.jpg")                 \
-    X(Light, "light.png")                     \
-    X(BarBase, "newPanels/bar_base.png")      \
-    X(BarTop, "newPanels/bar_top.png")        \
-    X(StarEmpty, "newPanels/star1.png")       \
-    X(ScorePanel, "newPanels/scorepanel.png") \
-    /* effects */                             \
-    /* menus */
+#define STARPOP_IMAGE_NAMES(X)                   \
+    /* board */                                  \
+    X(Rect, "rect.png")                          \
+    X(Vine, "vine.png")                          \
+    /* shooting */                               \
+    X(AimDot, "particle.png")                    \
+    /* gameplay */                               \
+    X(Background1, "bg1.jpg")                    \
+    X(Background2, "bg2.jpg")                    \
+    X(Light, "light.png")                        \
+    X(BarBase, "newPanels/bar_base.png")         \
+    X(BarTop, "newPanels/bar_top.png")           \
+    X(StarEmpty, "newPanels/star1.png")          \
+    X(ScorePanel, "newPanels/scorepanel.png")    \
+    /* effects */                                \
+    /* app */                                    \
+    X(LoadingBackground, "res/planetpagebg.jpg") \
+    X(Icon, "res/icon.png")                      \
+    /* menus */                                  \
+    X(MainBackground, "mainbg.jpg")              \
+    X(Title, "titlename.png")                    \
+    X(MainPlay, "mainplay.png")                  \
+    X(Like, "like.png")                          \
+    X(MoreGames, "moregames.png")                \
+    X(Policy, "policy_btn.png")                  \
+    X(MusicOn, "musicon.png")                    \
+    X(MusicOff, "musicoff.png")
 
 // Named animations of "animations/animations.plist".
 #define STARPOP_ANIMATION_NAMES(X) \
