@@ -2,7 +2,10 @@
 add_library(starpop_warnings INTERFACE)
 target_compile_options(starpop_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
-  -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+  -Wformat=2 -Wimplicit-fallthrough
+  # GCC's null-dereference check does nothing at -O0 and, optimised, misfires inside
+  # nlohmann/json's inlined iterators; clang's is reliable.
+  $<$<CXX_COMPILER_ID:Clang>:-Wnull-dereference>)
 if(STARPOP_WERROR)
   target_compile_options(starpop_warnings INTERFACE -Werror)
 endif()
