@@ -11,22 +11,50 @@
 #include <string_view>
 
 // Frames of the sprite sheets the loading screen preloads.
-#define STARPOP_FRAME_NAMES(X)          \
-    /* board */                         \
-    X(EmptyBubble, "emptybubble.png")   \
-    X(KittyCounter, "gabrizchild1.png") \
-    X(ElectricCage, "elec0.png")        \
-    X(CageBack, "back.png")             \
-    X(Atomic, "atomic0.png")            \
-    /* shooting */                      \
-    X(CannonBarrel, "cannon-new.png")   \
-    X(CannonLeg, "leg-new.png")         \
-    X(CannonGlass, "glass-trim.png")    \
-    /* gameplay */                      \
-    X(PortalTop, "baseportaltop.png")   \
-    X(Portal, "baseportal.png")         \
-    X(TargetSymbol, "symbol.png")       \
-    /* effects */                       \
+#define STARPOP_FRAME_NAMES(X)            \
+    /* board */                           \
+    X(EmptyBubble, "emptybubble.png")     \
+    X(KittyCounter, "gabrizchild1.png")   \
+    X(ElectricCage, "elec0.png")          \
+    X(CageBack, "back.png")               \
+    X(Atomic, "atomic0.png")              \
+    /* shooting */                        \
+    X(CannonBarrel, "cannon-new.png")     \
+    X(CannonLeg, "leg-new.png")           \
+    X(CannonGlass, "glass-trim.png")      \
+    /* gameplay */                        \
+    X(PortalTop, "baseportaltop.png")     \
+    X(Portal, "baseportal.png")           \
+    X(TargetSymbol, "symbol.png")         \
+    /* effects */                         \
+    X(BubbleBurst, "bubblenewbirst0.png") \
+    X(BombBlast, "boom1.png")             \
+    X(DarkOverlay, "black.png")           \
+    X(CageBlast, "blastcircular0.png")    \
+    X(Glare, "glare0.png")                \
+    X(ZombieSwell, "zombie2.png")         \
+    X(Lightning, "newlightining0.png")    \
+    X(CageBlur, "blur.png")               \
+    X(KittyCounter2, "gabrizchild2.png")  \
+    X(KittyCounter3, "gabrizchild3.png")  \
+    X(WoodPiece1, "piece1.png")           \
+    X(WoodPiece2, "piece2.png")           \
+    X(WoodPiece3, "piece3.png")           \
+    X(WoodPiece4, "piece4.png")           \
+    X(WoodPiece5, "piece5.png")           \
+    X(WoodPiece6, "piece6.png")           \
+    X(HurdlePiece1, "hurdlepiece1.png")   \
+    X(HurdlePiece2, "hurdlepiece2.png")   \
+    X(HurdlePiece3, "hurdlepiece3.png")   \
+    X(HurdlePiece4, "hurdlepiece4.png")   \
+    X(HurdlePiece5, "hurdlepiece5.png")   \
+    X(HurdlePiece6, "hurdlepiece6.png")   \
+    X(IcePiece1, "icepiece1.png")         \
+    X(IcePiece2, "icepiece2.png")         \
+    X(IcePiece3, "icepiece3.png")         \
+    X(IcePiece4, "icepiece4.png")         \
+    X(IcePiece5, "icepiece5.png")         \
+    X(IcePiece6, "icepiece6.png")         \
     /* menus */
 
 // Image files found through the asset root and its search paths.
@@ -45,6 +73,8 @@
     X(StarEmpty, "newPanels/star1.png")          \
     X(ScorePanel, "newPanels/scorepanel.png")    \
     /* effects */                                \
+    X(StarFull, "newPanels/star.png")            \
+    X(OutOfBubbles, "Panel/out_of_bubbles.png")  \
     /* app */                                    \
     X(LoadingBackground, "res/planetpagebg.jpg") \
     X(Icon, "res/icon.png")                      \
@@ -56,20 +86,37 @@
     X(MoreGames, "moregames.png")                \
     X(Policy, "policy_btn.png")                  \
     X(MusicOn, "musicon.png")                    \
-    X(MusicOff, "musicoff.png")
+    X(MusicOff, "musicoff.png")                  \
+    X(ResultPanel, "Panel/readybase.png")        \
+    X(ResultWon, "Panel/completed.png")          \
+    X(ResultLost, "Panel/failed.png")
 
 // Named animations of "animations/animations.plist".
-#define STARPOP_ANIMATION_NAMES(X) \
-    X(Zombie, "zombie")            \
-    X(Bomb, "bomb")                \
-    X(Atomic, "atomic")
+#define STARPOP_ANIMATION_NAMES(X)                 \
+    X(Zombie, "zombie")                            \
+    X(Bomb, "bomb")                                \
+    X(Atomic, "atomic")                            \
+    /* effects */                                  \
+    X(BubbleBurst, "bubbleburst")                  \
+    X(BombExplosion, "BombExplosionAnimation")     \
+    X(BombShock, "ww")                             \
+    X(BombExplosionEnd, "BombExplosionAnimation1") \
+    X(Lightning, "newLightining")                  \
+    X(HiddenExplode, "hiddenExplode")              \
+    X(CageBlast, "blastcircular")
 
 // Bitmap fonts, particle files, skeletons (json + atlas pairs), body files.
 #define STARPOP_FONT_NAMES(X)                     \
     X(PanelScore, "Panel/newFont/panelscore.fnt") \
-    X(Score, "Panel/newFont/score.fnt")
+    X(Score, "Panel/newFont/score.fnt")           \
+    /* menus */                                   \
+    X(LevelNumber, "Panel/newFont/levelNo.fnt")   \
+    X(TargetCaption, "Panel/newFont/targetpanel.fnt")
 
-#define STARPOP_PARTICLE_NAMES(X) X(PortalParticle, "animations/portalparticle.plist")
+#define STARPOP_PARTICLE_NAMES(X)                        \
+    X(PortalParticle, "animations/portalparticle.plist") \
+    /* effects */                                        \
+    X(BubbleBurstParticle, "particle_texture.plist")
 
 #define STARPOP_SKELETON_NAMES(X)           \
     X(CatJson, "Cat/cat.json")              \
