@@ -5,7 +5,9 @@ target_compile_options(starpop_warnings INTERFACE
   -Wformat=2 -Wimplicit-fallthrough
   # GCC's null-dereference check does nothing at -O0 and, optimised, misfires inside
   # nlohmann/json's inlined iterators; clang's is reliable.
-  $<$<CXX_COMPILER_ID:Clang>:-Wnull-dereference>)
+  $<$<CXX_COMPILER_ID:Clang>:-Wnull-dereference>
+  # GCC 12 misreads libstdc++'s own string concatenation at -O3 as overlapping copies.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(STARPOP_WERROR)
   target_compile_options(starpop_warnings INTERFACE -Werror)
 endif()
