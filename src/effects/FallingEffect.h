@@ -29,6 +29,8 @@ class FallingEffect : public engine::Sprite {
     void initialize();
     // Bonus launch towards `angleDegrees` (0 = right, 90 = up) at one of the bonus speeds.
     void customFalEffect(float angleDegrees);
+    // Both launches end here: the velocities follow from the speed and angle.
+    void launchWith(float speed, float angleDegrees, float angleStep);
     // One step: position += velocity * 0.18, then the pull lowers the vertical velocity.
     void fallingMotion();
 
@@ -44,8 +46,6 @@ class FallingEffect : public engine::Sprite {
     ~FallingEffect() override;
 
   private:
-    void launch(float speed, float angleDegrees, float angleStep);
-
     float angle_ = 0.f;
     float angleStep_ = 0.f;
     float velocityX_ = 0.f;

@@ -1,0 +1,212 @@
+#include "shooting/BubbleCannon.h"
+
+#include <string>
+
+#include "app/AssetNames.h"
+#include "board/Level.h"
+#include "board/MyGameScene.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/ui/Label.h"
+#include "gameplay/HelloWorld.h"
+#include "menus/MainPage.h"
+
+namespace {
+
+constexpr int kShootSound = 15;
+constexpr int kSwapSound = 11;
+constexpr float kCarrySeconds = 0.5f;
+constexpr float kRecoilSeconds = 0.2f;
+constexpr float kRecoilDistance = 20.f;
+const engine::PhysicsMaterial kShotMaterial{0.1f, 0.5f, 0.5f};
+constexpr const char* kShotBodyName = "firedBody";
+
+engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return {size.width / 2, size.height / 2};
+}
+
+// Moves a bubble to another parent without stopping the sequence that is carrying it.
+void reparent(Bubble* bubble, engine::Node* parent, int z) {
+    engine::RefPtr<Bubble> keep(bubble);
+    bubble->removeFromParentAndCleanup(false);
+    parent->addChild(bubble, z);
+}
+
+}  // namespace
+
+engine::RefPtr<BubbleCannon> BubbleCannon::create(std::string_view barrelFrame,
+                                                  std::string_view legFrame) {
+    engine::RefPtr<BubbleCannon> cannon(new BubbleCannon());
+    cannon->assembleCannon(barrelFrame, legFrame);
+    return cannon;
+}
+
+BubbleCannon::~BubbleCannon() = default;
+
+bool BubbleCannon::assembleCannon(std::string_view barrelFrame, std::string_view legFrame) {
+    // A frame missing from the sheets still gives a working (invisible) part.
+    auto part = [](std::string_view name) {
+        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName(name);
+        return sprite ? sprite : engine::Sprite::create();
+    };
+    glass = part(frame::CannonGlass);
+    glass->setName("shotBubblePosition");
+    barrel = part(barrelFrame);
+    leg = part(legFrame);
+    return true;
+}
+
+void BubbleCannon::spawnCannon(engine::Vec2 position, engine::Node* layer) {
+    leg->setPosition(position);
+    leg->setScale(0.75f);
+    barrel->setPosition(position);
+    barrel->setScale(0.75f);
+    glass->setPosition(centreOf(barrel));
+    glass->setName("bubbleglass");
+    glass->setScale(0.8f);
+    if (layer) {
+        layer->addChild(leg, 1);
+        layer->addChild(barrel, 2);
+    }
+    barrel->addChild(glass, 3);
+}
+
+engine::Vec2 BubbleCannon::getCannonPosition() const {
+    return leg ? leg->getPosition() : engine::Vec2{};
+}
+
+void BubbleCannon::setCannonRotation(float degrees) {
+    if (barrel)
+        barrel->setRotation(degrees);
+}
+
+void BubbleCannon::fillCannon_Mag(HelloWorld* layer) {
+    if (!layer || !layer->gameScene || !magazine.empty())
+        return;
+    const std::vector<int> colours = layer->gameScene->getBubbleTypeinMainbubbleMatrix();
+    for (int i = 0; i < 2; ++i) {
+        engine::RefPtr<Bubble> bubble = layer->gameScene->createSimpleBubble(colours);
+        bubble->setName("shotbubble");
+        if (i == 0) {
+            bubble->setPosition(centreOf(glass));
+            glass->addChild(bubble);
+        } else {
+            bubble->setPosition(kNextBubblePosition);
+            layer->addChild(bubble);
+        }
+        magazine.push_back(bubble);
+    }
+}
+
+void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
+    if (!layer || !layer->gameScene)
+        return;
+    const std::vector<int> colours = layer->gameScene->getBubbleTypeinMainbubbleMatrix();
+    if (magazine.empty())
+        return;
+    MainPage::soundManager.PlaySound(kShootSound);
+
+    engine::RefPtr<Bubble> shot = magazine.front();
+    shot->setLocalZOrder(0);
+    reparent(shot, layer, 0);
+    shot->setPosition(barrel->getPosition());
+
+    if (engine::RefPtr<engine::PhysicsBody> body =
+            engine::PhysicsBody::createCircle(shot->getContentSize().width / 2, kShotMaterial)) {
+        body->setName(kShotBodyName);
+        body->setContactTestBitmask(kShotBodyTag);
+        body->setTag(kShotBodyTag);
+        body->setCollisionBitmask(1);
+        body->setGravityEnable(false);
+        shot->setAttachment(body);
+    }
+    layer->flyingBubbles.push_back(shot);
+
+    engine::RefPtr<engine::MoveBy> kick =
+        engine::MoveBy::create(kRecoilSeconds, layer->shotDirection * -kRecoilDistance);
+    barrel->runAction(engine::Sequence::create({kick, kick->reverseFinite()}));
+
+    magazine.pop_front();
+
+    Level* level = layer->level();
+    if (!magazine.empty()) {
+        Bubble* next = magazine.front();
+        const engine::Vec2 cannonPosition = getCannonPosition();
+        next->runAction(engine::Sequence::create({
+            engine::CallFunc::create([this] { busy = true; }),
+            engine::MoveTo::create(kCarrySeconds, cannonPosition),
+            engine::CallFunc::create([layer, level] {
+                // The last move or the reached target ends the player's input for good.
+                if (level && (level->moves == 0 || layer->targetCount >= level->levelTarget))
+                    engine::Director::getInstance()
+                        ->getEventDispatcher()
+                        ->removeAllTouchListeners();
+            }),
+            engine::CallFuncN::create([this](engine::Node* node) {
+                Bubble* carried = static_cast<Bubble*>(node);
+                reparent(carried, glass, 0);
+                carried->setPosition(centreOf(glass));
+            }),
+            engine::CallFunc::create([this, layer, colours] {
+                if (!layer->gameScene)
+                    return;
+                engine::RefPtr<Bubble> fresh = layer->gameScene->createSimpleBubble(colours);
+                fresh->setPosition(kNextBubblePosition);
+                fresh->setName("shot");
+                layer->addChild(fresh);
+                magazine.push_back(fresh);
+            }),
+            engine::CallFunc::create([this] { busy = false; }),
+        }));
+    }
+
+    if (level) {
+        --level->moves;
+        if (auto* label = layer->getChildByName<engine::Label>("movesLable"))
+            label->setString(std::to_string(level->moves));
+    }
+}
+
+bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, engine::Touch* touch) {
+    if (!layer || !touch || magazine.size() < 2)
+        return false;
+    const engine::Vec2 location = touch->getLocation();
+    Bubble* loaded = magazine.front();
+    Bubble* next = magazine.back();
+    const bool onNext = next->getBoundingBox().containsPoint(layer->convertToNodeSpace(location));
+    const bool onGlass =
+        glass->getBoundingBox().containsPoint(barrel->convertToNodeSpace(location));
+    if (!onNext && !onGlass)
+        return false;
+    MainPage::soundManager.PlaySound(kSwapSound);
+
+    const engine::Vec2 cannonPosition = getCannonPosition();
+    reparent(loaded, layer, 2);
+    loaded->setPosition(cannonPosition);
+    loaded->runAction(engine::Sequence::create({
+        engine::MoveTo::create(kCarrySeconds, kNextBubblePosition),
+        engine::CallFuncN::create([](engine::Node* node) {
+            node->setPosition(kNextBubblePosition);
+            node->setLocalZOrder(0);
+        }),
+    }));
+
+    next->runAction(engine::Sequence::create({
+        engine::CallFunc::create([this] { busy = true; }),
+        engine::MoveTo::create(kCarrySeconds, cannonPosition),
+        engine::CallFuncN::create([this](engine::Node* node) {
+            Bubble* carried = static_cast<Bubble*>(node);
+            reparent(carried, glass, 0);
+            carried->setPosition(centreOf(glass));
+        }),
+        engine::CallFunc::create([this] { busy = false; }),
+    }));
+
+    std::swap(magazine.front(), magazine.back());
+    return true;
+}

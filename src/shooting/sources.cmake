@@ -1,0 +1,4 @@
+list(APPEND GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BubbleCannon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MyRay.cpp
+)
