@@ -89,7 +89,13 @@
     X(MusicOff, "musicoff.png")                  \
     X(ResultPanel, "Panel/readybase.png")        \
     X(ResultWon, "Panel/completed.png")          \
-    X(ResultLost, "Panel/failed.png")
+    X(ResultLost, "Panel/failed.png")            \
+    X(ResultStar0, "Panel/star0.png")            \
+    X(ResultStar1, "Panel/star1.png")            \
+    X(ResultStar2, "Panel/star2.png")            \
+    X(ResultStarBlank0, "Panel/starblank0.png")  \
+    X(ResultStarBlank1, "Panel/starblank1.png")  \
+    X(ResultStarBlank2, "Panel/starblank2.png")
 
 // Named animations of "animations/animations.plist".
 #define STARPOP_ANIMATION_NAMES(X)                 \
