@@ -11,50 +11,75 @@
 #include <string_view>
 
 // Frames of the sprite sheets the loading screen preloads.
-#define STARPOP_FRAME_NAMES(X)            \
-    /* board */                           \
-    X(EmptyBubble, "emptybubble.png")     \
-    X(KittyCounter, "gabrizchild1.png")   \
-    X(ElectricCage, "elec0.png")          \
-    X(CageBack, "back.png")               \
-    X(Atomic, "atomic0.png")              \
-    /* shooting */                        \
-    X(CannonBarrel, "cannon-new.png")     \
-    X(CannonLeg, "leg-new.png")           \
-    X(CannonGlass, "glass-trim.png")      \
-    /* gameplay */                        \
-    X(PortalTop, "baseportaltop.png")     \
-    X(Portal, "baseportal.png")           \
-    X(TargetSymbol, "symbol.png")         \
-    /* effects */                         \
-    X(BubbleBurst, "bubblenewbirst0.png") \
-    X(BombBlast, "boom1.png")             \
-    X(DarkOverlay, "black.png")           \
-    X(CageBlast, "blastcircular0.png")    \
-    X(Glare, "glare0.png")                \
-    X(ZombieSwell, "zombie2.png")         \
-    X(Lightning, "newlightining0.png")    \
-    X(CageBlur, "blur.png")               \
-    X(KittyCounter2, "gabrizchild2.png")  \
-    X(KittyCounter3, "gabrizchild3.png")  \
-    X(WoodPiece1, "piece1.png")           \
-    X(WoodPiece2, "piece2.png")           \
-    X(WoodPiece3, "piece3.png")           \
-    X(WoodPiece4, "piece4.png")           \
-    X(WoodPiece5, "piece5.png")           \
-    X(WoodPiece6, "piece6.png")           \
-    X(HurdlePiece1, "hurdlepiece1.png")   \
-    X(HurdlePiece2, "hurdlepiece2.png")   \
-    X(HurdlePiece3, "hurdlepiece3.png")   \
-    X(HurdlePiece4, "hurdlepiece4.png")   \
-    X(HurdlePiece5, "hurdlepiece5.png")   \
-    X(HurdlePiece6, "hurdlepiece6.png")   \
-    X(IcePiece1, "icepiece1.png")         \
-    X(IcePiece2, "icepiece2.png")         \
-    X(IcePiece3, "icepiece3.png")         \
-    X(IcePiece4, "icepiece4.png")         \
-    X(IcePiece5, "icepiece5.png")         \
-    X(IcePiece6, "icepiece6.png")         \
+#define STARPOP_FRAME_NAMES(X)             \
+    /* board */                            \
+    X(SimpleBubble0, "0.png")              \
+    X(SimpleBubble1, "1.png")              \
+    X(SimpleBubble2, "2.png")              \
+    X(SimpleBubble3, "3.png")              \
+    X(SimpleBubble4, "4.png")              \
+    X(SimpleBubble5, "5.png")              \
+    X(SimpleBubble6, "6.png")              \
+    X(SimpleBubble7, "7.png")              \
+    X(SimpleBubble8, "8.png")              \
+    X(HurdleBubble, "hurdlebubble.png")    \
+    X(EmptyBubble, "emptybubble.png")      \
+    X(BombBubble, "bomb1.png")             \
+    X(ZombieBubble, "zombie1.png")         \
+    X(GearBubble, "wheel1.png")            \
+    X(WoodBubble, "wood.png")              \
+    X(CrackedWoodBubble, "wood_crack.png") \
+    X(RowEliminatorBubble, "r1.png")       \
+    X(CannonBombBubble, "cannonbomb.png")  \
+    X(RainbowBubble, "rainbow.png")        \
+    X(QuestionBubble, "question.png")      \
+    X(BonusBubble, "gabriz.png")           \
+    X(HexagonCage, "bottomforhexagon.png") \
+    X(ReaperCell, "reapercell.png")        \
+    X(BaseCage, "base.png")                \
+    X(SpelledBubble, "spelled.png")        \
+    X(FreezedBubble, "freezed.png")        \
+    X(KittyCounter, "gabrizchild1.png")    \
+    X(ElectricCage, "elec0.png")           \
+    X(CageBack, "back.png")                \
+    X(Atomic, "atomic0.png")               \
+    /* shooting */                         \
+    X(CannonBarrel, "cannon-new.png")      \
+    X(CannonLeg, "leg-new.png")            \
+    X(CannonGlass, "glass-trim.png")       \
+    /* gameplay */                         \
+    X(PortalTop, "baseportaltop.png")      \
+    X(Portal, "baseportal.png")            \
+    X(TargetSymbol, "symbol.png")          \
+    /* effects */                          \
+    X(BubbleBurst, "bubblenewbirst0.png")  \
+    X(BombBlast, "boom1.png")              \
+    X(DarkOverlay, "black.png")            \
+    X(CageBlast, "blastcircular0.png")     \
+    X(Glare, "glare0.png")                 \
+    X(ZombieSwell, "zombie2.png")          \
+    X(Lightning, "newlightining0.png")     \
+    X(CageBlur, "blur.png")                \
+    X(KittyCounter2, "gabrizchild2.png")   \
+    X(KittyCounter3, "gabrizchild3.png")   \
+    X(WoodPiece1, "piece1.png")            \
+    X(WoodPiece2, "piece2.png")            \
+    X(WoodPiece3, "piece3.png")            \
+    X(WoodPiece4, "piece4.png")            \
+    X(WoodPiece5, "piece5.png")            \
+    X(WoodPiece6, "piece6.png")            \
+    X(HurdlePiece1, "hurdlepiece1.png")    \
+    X(HurdlePiece2, "hurdlepiece2.png")    \
+    X(HurdlePiece3, "hurdlepiece3.png")    \
+    X(HurdlePiece4, "hurdlepiece4.png")    \
+    X(HurdlePiece5, "hurdlepiece5.png")    \
+    X(HurdlePiece6, "hurdlepiece6.png")    \
+    X(IcePiece1, "icepiece1.png")          \
+    X(IcePiece2, "icepiece2.png")          \
+    X(IcePiece3, "icepiece3.png")          \
+    X(IcePiece4, "icepiece4.png")          \
+    X(IcePiece5, "icepiece5.png")          \
+    X(IcePiece6, "icepiece6.png")          \
     /* menus */
 
 // Image files found through the asset root and its search paths.

@@ -78,7 +78,7 @@ void BoardPreview::build(std::string_view levelFile) {
 
 void BoardPreview::addScenery() {
     const AppVisibleGameFrame& frame = g_visibleframeRect;
-    if (engine::RefPtr<engine::Sprite> background = engine::Sprite::create("bg1.jpg")) {
+    if (engine::RefPtr<engine::Sprite> background = engine::Sprite::create(image::Background1)) {
         background->setPosition(frame.originX + frame.width / 2, frame.originY + frame.height / 2);
         addChild(background, -5000);
     }

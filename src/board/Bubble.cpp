@@ -27,13 +27,17 @@ using Names = std::vector<std::string_view>;
 
 // Picture names per category, indexed by the image id's units digit.
 const std::array<Names, 6> kImageNames = {{
-    {"0.png", "1.png", "2.png", "3.png", "4.png", "5.png", "6.png", "7.png", "8.png"},
-    {"hurdlebubble.png", "emptybubble.png", "emptybubble.png", "bomb1.png", "zombie1.png",
-     "wheel1.png", "emptybubble.png", "wood.png", "wood_crack.png"},
-    {"r1.png", "cannonbomb.png", "rainbow.png", "question.png", "gabriz.png"},
-    {"blur.png", "bottomforhexagon.png", "reapercell.png", "base.png"},
-    {"spelled.png"},
-    {"freezed.png"},
+    {frame::SimpleBubble0, frame::SimpleBubble1, frame::SimpleBubble2, frame::SimpleBubble3,
+     frame::SimpleBubble4, frame::SimpleBubble5, frame::SimpleBubble6, frame::SimpleBubble7,
+     frame::SimpleBubble8},
+    {frame::HurdleBubble, frame::EmptyBubble, frame::EmptyBubble, frame::BombBubble,
+     frame::ZombieBubble, frame::GearBubble, frame::EmptyBubble, frame::WoodBubble,
+     frame::CrackedWoodBubble},
+    {frame::RowEliminatorBubble, frame::CannonBombBubble, frame::RainbowBubble,
+     frame::QuestionBubble, frame::BonusBubble},
+    {frame::CageBlur, frame::HexagonCage, frame::ReaperCell, frame::BaseCage},
+    {frame::SpelledBubble},
+    {frame::FreezedBubble},
 }};
 
 bool isOdd(int row) {
@@ -170,7 +174,7 @@ void Bubble::simpleToZombiebubble() {
 }
 
 void Bubble::breakwoodBubble() {
-    setSpriteFrame("wood_crack.png");
+    setSpriteFrame(frame::CrackedWoodBubble);
 }
 
 void Bubble::freezedtoSimple() {
