@@ -6,10 +6,10 @@ namespace engine {
 
 // A full-screen container: positioned by its bottom-left corner, design-sized.
 class Layer : public Node {
-public:
+  public:
     static RefPtr<Layer> create();
 
-protected:
+  protected:
     Layer();
 };
 

@@ -16,10 +16,14 @@ bool debugEnabled() {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "";
 }
@@ -33,8 +37,10 @@ void setLogSink(LogSink sink, void* user) {
 void logv(LogLevel level, const char* fmt, va_list args) {
     char line[2048];
     std::vsnprintf(line, sizeof line, fmt, args);
-    if (g_sink) g_sink(level, line, g_sinkUser);
-    if (level == LogLevel::Debug && !debugEnabled()) return;
+    if (g_sink)
+        g_sink(level, line, g_sinkUser);
+    if (level == LogLevel::Debug && !debugEnabled())
+        return;
     std::fprintf(stderr, "[%s] %s\n", prefix(level), line);
 }
 

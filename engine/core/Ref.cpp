@@ -8,9 +8,13 @@ namespace {
 int64_t g_liveObjects = 0;
 }
 
-Ref::Ref() { ++g_liveObjects; }
+Ref::Ref() {
+    ++g_liveObjects;
+}
 
-Ref::~Ref() { --g_liveObjects; }
+Ref::~Ref() {
+    --g_liveObjects;
+}
 
 void Ref::release() {
     assert(refCount_ > 0);
@@ -19,6 +23,8 @@ void Ref::release() {
     }
 }
 
-int64_t Ref::liveObjectCount() { return g_liveObjects; }
+int64_t Ref::liveObjectCount() {
+    return g_liveObjects;
+}
 
 }  // namespace engine

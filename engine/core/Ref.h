@@ -7,7 +7,7 @@ namespace engine {
 // Intrusive reference count shared by every engine object. Objects start with a count of
 // zero; RefPtr takes the first reference. Not thread-safe: the engine is single-threaded.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -18,11 +18,11 @@ public:
     // Number of engine objects alive right now; tests use it to prove nothing leaks.
     static int64_t liveObjectCount();
 
-protected:
+  protected:
     Ref();
     virtual ~Ref();
 
-private:
+  private:
     int32_t refCount_ = 0;
 };
 

@@ -9,11 +9,12 @@ namespace engine {
 // Owning smart pointer over an intrusively counted engine::Ref.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : ptr_(p) {
-        if (ptr_) ptr_->retain();
+        if (ptr_)
+            ptr_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}
     RefPtr(RefPtr&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)) {}
@@ -41,7 +42,8 @@ public:
     }
 
     void reset() {
-        if (T* p = std::exchange(ptr_, nullptr)) p->release();
+        if (T* p = std::exchange(ptr_, nullptr))
+            p->release();
     }
     void swap(RefPtr& o) noexcept { std::swap(ptr_, o.ptr_); }
     // Gives up ownership without releasing; the caller takes over the reference.
@@ -53,7 +55,7 @@ public:
     explicit operator bool() const { return ptr_ != nullptr; }
     operator T*() const { return ptr_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
 };
 
@@ -81,5 +83,7 @@ RefPtr<T> refCast(const RefPtr<U>& p) {
 
 template <typename T>
 struct std::hash<engine::RefPtr<T>> {
-    size_t operator()(const engine::RefPtr<T>& p) const noexcept { return std::hash<T*>()(p.get()); }
+    size_t operator()(const engine::RefPtr<T>& p) const noexcept {
+        return std::hash<T*>()(p.get());
+    }
 };

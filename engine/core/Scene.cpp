@@ -5,7 +5,9 @@
 
 namespace engine {
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>(new Scene()); }
+RefPtr<Scene> Scene::create() {
+    return RefPtr<Scene>(new Scene());
+}
 
 Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);
@@ -22,17 +24,20 @@ RefPtr<Scene> Scene::createWithPhysics() {
 Scene::~Scene() = default;
 
 void Scene::initPhysicsWorld() {
-    if (!physicsWorld_) physicsWorld_ = std::make_unique<PhysicsWorld>(this);
+    if (!physicsWorld_)
+        physicsWorld_ = std::make_unique<PhysicsWorld>(this);
 }
 
 void Scene::stepPhysics(float dt) {
-    if (physicsWorld_ && physicsWorld_->isAutoStep()) physicsWorld_->step(dt);
+    if (physicsWorld_ && physicsWorld_->isAutoStep())
+        physicsWorld_->step(dt);
 }
 
 void Scene::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity,
                  Color3B color) {
     Node::draw(renderer, nodeToWorld, opacity, color);
-    if (physicsWorld_) physicsWorld_->debugDraw(renderer, nodeToWorld);
+    if (physicsWorld_)
+        physicsWorld_->debugDraw(renderer, nodeToWorld);
 }
 
 }  // namespace engine

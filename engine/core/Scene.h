@@ -11,7 +11,7 @@ class PhysicsWorld;
 // The root of a screen. Its position is its bottom-left corner and its content size the
 // design size. A scene may own a physics world (see PhysicsWorld).
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
     // A scene that owns a physics world (auto-stepping on).
     static RefPtr<Scene> createWithPhysics();
@@ -30,13 +30,13 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity,
               Color3B color) override;
 
-protected:
+  protected:
     Scene();
     ~Scene() override;
     // Gives this scene its physics world; for scenes derived from Scene. Once only.
     void initPhysicsWorld();
 
-private:
+  private:
     std::unique_ptr<PhysicsWorld> physicsWorld_;
 };
 

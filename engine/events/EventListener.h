@@ -13,7 +13,7 @@ namespace engine {
 class Node;
 
 class EventListener : public Ref {
-public:
+  public:
     enum class Type { TouchOneByOne, Keyboard, PhysicsContact, Custom };
 
     Type getType() const { return type_; }
@@ -25,10 +25,10 @@ public:
     int getFixedPriority() const { return fixedPriority_; }
     bool isPaused() const { return paused_; }
 
-protected:
+  protected:
     explicit EventListener(Type type) : type_(type) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Type type_;
     bool enabled_ = true;
@@ -41,7 +41,7 @@ private:
 // Touches one at a time. A listener whose began returns true owns that touch until it ends;
 // with swallowing on, listeners below it never see that touch.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerTouchOneByOne> create();
 
     std::function<bool(Touch*)> onTouchBegan;
@@ -52,7 +52,7 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
     friend class EventDispatcher;
     bool swallow_ = false;
@@ -60,13 +60,13 @@ private:
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static RefPtr<EventListenerKeyboard> create();
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
 
-private:
+  private:
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
 };
 
