@@ -60,6 +60,9 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static constexpr float kFlightStepFactor = 0.014f;
     // Below this y (layer coordinates) is the firing line: 50 * (ROW_GAP - 1).
     static float firingLineY();
+    // Touches below this y neither aim nor fire: the firing line, or the cannon itself where a
+    // short screen puts the cannon above that line.
+    float lowestAimY() const;
 
     // Direction of a board shift.
     enum SCROLL : int {

@@ -1,0 +1,850 @@
+#include "gameplay/HelloWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
+#include "board/BoardGrid.h"
+#include "board/Level.h"
+#include "board/LevelReadFromJson.h"
+#include "board/MyBodyParser.h"
+#include "effects/BubbleExplode.h"
+#include "effects/HiddenBubbleExplode.h"
+#include "effects/RowElimanator.h"
+#include "effects/ScoreEffect.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerPhysicsContact.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "menus/MainPage.h"
+
+#if __has_include("menus/LevelPage.h")
+#include "menus/LevelPage.h"
+#define STARPOP_HAS_LEVEL_PAGE 1
+#else
+#include "app/DemoScene.h"
+#endif
+
+namespace {
+
+using engine::RefPtr;
+using engine::Vec2;
+
+constexpr int kHurdleSound = 3;
+constexpr int kPortalSound = 14;
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kWallBorder = 6.f;
+constexpr float kSettleSeconds = 0.3f;
+constexpr float kNudgeSeconds = 0.2f;
+constexpr float kNudgeNeighbour = 5.f;
+constexpr float kNudgeLanded = 3.f;
+const engine::PhysicsMaterial kPortalMaterial{0.6f, 0.8f, 5.0f};
+const engine::PhysicsMaterial kLightMaterial{1.0f, 0.0f, 0.5f};
+
+struct PortalLight {
+    float offsetX;
+    int tag;
+};
+// Left to right of the portal, in the order they are built.
+constexpr PortalLight kPortalLights[] = {
+    {-260.f, HelloWorld::kPortalLightFarLeftTag}, {-130.f, HelloWorld::kPortalLightLeftTag},
+    {0.f, HelloWorld::kPortalLightMiddleTag},     {130.f, HelloWorld::kPortalLightRightTag},
+    {260.f, HelloWorld::kPortalLightFarRightTag},
+};
+// The order in which a contact is matched against the lights.
+constexpr int kLightMatchOrder[] = {
+    HelloWorld::kPortalLightFarLeftTag, HelloWorld::kPortalLightFarRightTag,
+    HelloWorld::kPortalLightLeftTag,    HelloWorld::kPortalLightRightTag,
+    HelloWorld::kPortalLightMiddleTag,
+};
+
+Vec2 cellOf(int column, int row) {
+    return {static_cast<float>(column), static_cast<float>(row)};
+}
+
+int contactTag(const engine::PhysicsShape* shape) {
+    const engine::PhysicsBody* body = shape ? shape->getBody() : nullptr;
+    return body ? body->getContactTestBitmask() : 0;
+}
+
+// Spelled and freezed bubbles match by the colour under their coat.
+int colourValue(const Bubble* bubble) {
+    if (bubble->category == Bubble::kSpelled || bubble->category == Bubble::kFreezed)
+        return bubble->imageId % (bubble->category * 10);
+    return bubble->imageId;
+}
+
+RefPtr<engine::Node> edgeNode(Vec2 from, Vec2 to, int tag) {
+    RefPtr<engine::Node> node = engine::Node::create();
+    RefPtr<engine::PhysicsBody> body = engine::PhysicsBody::createEdgeSegment(
+        from, to, engine::kPhysicsMaterialDefault, kWallBorder);
+    if (body) {
+        body->setDynamic(false);
+        body->setContactTestBitmask(tag);
+        body->setTag(tag);
+        node->setAttachment(body);
+    }
+    return node;
+}
+
+Vec2 boardPositionOf(const engine::Node* node, const engine::Node* board) {
+    const engine::Node* parent = node->getParent();
+    const Vec2 world =
+        parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return board->convertToNodeSpace(world);
+}
+
+}  // namespace
+
+float HelloWorld::firingLineY() {
+    return 50.f * static_cast<float>(Bubble::ROW_GAP - 1);
+}
+
+float HelloWorld::lowestAimY() const {
+    const float line = firingLineY();
+    if (!bubbleCannon)
+        return line;
+    // A shot aimed below the cannon could only be fired into the floor.
+    return std::max(line, bubbleCannon->getCannonPosition().y);
+}
+
+int HelloWorld::portalLightPoints(int tag) {
+    switch (tag) {
+        case kPortalLightMiddleTag:
+            return 500;
+        case kPortalLightLeftTag:
+        case kPortalLightRightTag:
+            return 300;
+        case kPortalLightFarLeftTag:
+        case kPortalLightFarRightTag:
+            return 100;
+        default:
+            return 0;
+    }
+}
+
+HelloWorld::HelloWorld(int level) : levelNumber(level) {}
+
+HelloWorld::~HelloWorld() = default;
+
+// ---- set-up ----------------------------------------------------------------------------------
+
+bool HelloWorld::init() {
+    schedule([this](float dt) { checkForWinLoose(dt); }, 1.5f, kWinLoseTaskKey);
+    shotDirection = Vec2{};
+
+    const engine::Rect design = g_visibleframeRect.getDesignRect();
+    buildWalls();
+
+    if (RefPtr<engine::SkeletonAnimation> mother =
+            engine::SkeletonAnimation::createWithFile(skeleton::CatJson, skeleton::CatAtlas, 1.f)) {
+        mother->setScale(0.2f);
+        mother->setScaleX(-0.2f);
+        mother->setName("bunnymother");
+        mother->setAnimation(0, "idle", true);
+        mother->addAnimation(0, "hit", true, 3.3f);
+        mother->addAnimation(0, "idle", true, 0.f);
+        mother->setPosition(200, 200);
+        addChild(mother);
+    }
+
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
+    touchListener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
+    touchListener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    RefPtr<engine::EventListenerPhysicsContact> contacts =
+        engine::EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [this](engine::PhysicsContact& c) { return onContactBegin(c); };
+    contacts->onContactPreSolve = [this](engine::PhysicsContact& c,
+                                         engine::PhysicsContactPreSolve& s) {
+        return onContactPreSolve(c, s);
+    };
+    contacts->onContactPostSolve = [this](engine::PhysicsContact& c,
+                                          const engine::PhysicsContactPostSolve& s) {
+        onContactPostSolve(c, s);
+    };
+    contacts->onContactSeparate = [this](engine::PhysicsContact& c) { onContactSeparate(c); };
+    dispatcher->addEventListenerWithSceneGraphPriority(contacts, this);
+
+    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    const char* background =
+        engine::Random::global().nextInt(1, 2) == 1 ? image::Background1 : image::Background2;
+    if (RefPtr<engine::Sprite> bg = engine::Sprite::create(background)) {
+        bg->setPosition(g_visibleframeRect.originX + g_visibleframeRect.width / 2,
+                        g_visibleframeRect.originY + g_visibleframeRect.height / 2);
+        addChild(bg, -5000);
+    }
+
+    bubbleCannon = BubbleCannon::create(frame::CannonBarrel, frame::CannonLeg);
+    const float cannonY =
+        g_visibleframeRect.top.y - 50.f * static_cast<float>(Bubble::usable_ScreenRows + 4);
+    bubbleCannon->spawnCannon(Vec2{design.getMidX(), cannonY}, this);
+    bubbleCannon->fillCannon_Mag(this);
+
+    aimRay.add_AimHelper(this);
+    aimRay.hideRay();
+
+    scheduleUpdate();
+
+    buildPortal();
+
+    schedule([this](float dt) { chech_matchingBubbles(dt); }, 0.03f, kRepeatForever, 0.f,
+             kMatchTaskKey);
+    schedule([this](float dt) { stoneFall(dt); }, 0.01f, kRepeatForever, 0.f, kDebrisTaskKey);
+
+    buildTopPanels();
+    return true;
+}
+
+void HelloWorld::buildWalls() {
+    const engine::Rect design = g_visibleframeRect.getDesignRect();
+    const float minX = design.getMinX();
+    const float maxX = design.getMaxX();
+    const float minY = design.getMinY();
+    const float maxY = design.getMaxY();
+
+    // The lower end of the left wall leans out by the wall's width.
+    addChild(edgeNode(Vec2{minX - kWallBorder, minY}, Vec2{minX, maxY}, kWallTag));
+    if (RefPtr<engine::Sprite> shade = engine::Sprite::create(image::Rect)) {
+        shade->setPosition(minX - shade->getContentSize().width, design.getMidY());
+        shade->setScale(2.f);
+        shade->setFlippedX(true);
+        shade->setOpacity(80);
+        addChild(shade);
+    }
+    if (level() && level()->gameType == Level::ROTATING) {
+        addChild(edgeNode(Vec2{minX + kWallBorder, maxY - 100.f},
+                          Vec2{maxX + kWallBorder, maxY - 100.f}, kTopEdgeTag));
+    }
+    addChild(edgeNode(Vec2{maxX + kWallBorder, minY}, Vec2{maxX + kWallBorder, maxY}, kWallTag));
+    if (RefPtr<engine::Sprite> shade = engine::Sprite::create(image::Rect)) {
+        shade->setPosition(maxX + shade->getContentSize().width, design.getMidY());
+        shade->setScale(2.f);
+        shade->setOpacity(80);
+        addChild(shade);
+    }
+}
+
+void HelloWorld::buildPortal() {
+    const Vec2 centre = g_visibleframeRect.center;
+    const Vec2 bottom = g_visibleframeRect.bottom;
+    if (RefPtr<engine::Sprite> top = engine::Sprite::createWithSpriteFrameName(frame::PortalTop)) {
+        top->setPosition(centre.x, bottom.y + top->getContentSize().height / 2 + 50.f);
+        addChild(top, -1);
+    }
+    if (RefPtr<engine::Sprite> portal = engine::Sprite::createWithSpriteFrameName(frame::Portal)) {
+        portal->setPosition(centre.x, bottom.y + portal->getContentSize().height / 2 + 50.f);
+        addChild(portal, 40, "baseportal");
+        MyBodyParser* bodies = MyBodyParser::getInstance();
+        bodies->parseJsonFile(bodyfile::Portal);
+        if (RefPtr<engine::PhysicsBody> body =
+                bodies->bodyFormJson(portal, "portalbody", kPortalMaterial)) {
+            body->setDynamic(false);
+            body->setContactTestBitmask(kPortalTag);
+            body->setTag(kPortalTag);
+            portal->setAttachment(body);
+        }
+    }
+
+    for (const PortalLight& light : kPortalLights) {
+        const Vec2 at{centre.x + light.offsetX, bottom.y + 70.f + 50.f};
+        RefPtr<engine::ParticleSystem> glow =
+            engine::ParticleSystem::create(particle::PortalParticle);
+        RefPtr<engine::Sprite> lamp = engine::Sprite::create(image::Light);
+        if (glow) {
+            glow->setPosition(at);
+            addChild(glow);
+        }
+        if (lamp) {
+            lamp->setPosition(at);
+            addChild(lamp, 20);
+            RefPtr<engine::FadeIn> in = engine::FadeIn::create(1.f);
+            RefPtr<engine::FadeOut> out = engine::FadeOut::create(1.f);
+            lamp->runAction(engine::RepeatForever::create(engine::Sequence::create({in, out})));
+        }
+        RefPtr<engine::Node> catcher = engine::Node::create();
+        catcher->setPosition(at - Vec2{0.f, 60.f});
+        if (RefPtr<engine::PhysicsBody> body =
+                engine::PhysicsBody::createCircle(40.f, kLightMaterial)) {
+            body->setDynamic(false);
+            body->setContactTestBitmask(light.tag);
+            body->setTag(light.tag);
+            catcher->setAttachment(body);
+        }
+        addChild(catcher);
+    }
+}
+
+void HelloWorld::buildTopPanels() {
+    const Vec2 top = g_visibleframeRect.top;
+    const Vec2 centre = g_visibleframeRect.center;
+    topPanel = engine::Node::create();
+    topPanel->setPosition(centre.x, top.y - 28.f);
+    addChild(topPanel, 5, "toppanel");
+    const Vec2 anchor = topPanel->getPosition();
+    Level* lv = level();
+
+    progressBarBase = engine::Sprite::create(image::BarBase);
+    if (!progressBarBase)
+        progressBarBase = engine::Sprite::create();
+    progressBarBase->setPosition(anchor + Vec2{0.f, -progressBarBase->getContentSize().height / 3});
+    addChild(progressBarBase, 5);
+    progressBar = engine::LoadingBar::create(image::BarTop, engine::TextureResType::Local, 0.f);
+    progressBar->setName("progressbar");
+    progressBar->setNormalizedPosition(Vec2{0.5f, 0.7f});
+    progressBarBase->addChild(progressBar, 5);
+    for (int i = 1; i <= 3; ++i) {
+        RefPtr<engine::Sprite> star = engine::Sprite::create(image::StarEmpty);
+        if (!star)
+            star = engine::Sprite::create();
+        star->setName("star" + std::to_string(i));
+        star->setNormalizedPosition(Vec2{0.3f * static_cast<float>(i), 0.3f});
+        star->setGlobalZOrder(6.f);
+        progressBarBase->addChild(star);
+    }
+
+    targetPanel = engine::Sprite::create(image::ScorePanel);
+    if (!targetPanel)
+        targetPanel = engine::Sprite::create();
+    const engine::Size targetSize = targetPanel->getContentSize();
+    targetPanel->setPosition(anchor + Vec2{250.f, -targetSize.height / 3});
+    addChild(targetPanel, 5, "targetPanel");
+    const int levelTarget = lv ? lv->levelTarget : 0;
+    RefPtr<engine::Label> targetLabel = engine::Label::createWithBMFont(
+        font::PanelScore, " " + std::to_string(targetCount) + "/" + std::to_string(levelTarget),
+        engine::TextHAlignment::Left);
+    targetLabel->setPosition(targetSize.width / 2 + 15.f, targetSize.height * 0.75f);
+    targetPanel->addChild(targetLabel, 5, "targetLable");
+
+    if (lv && lv->gameType == Level::CLEAR_TOP) {
+        if (RefPtr<engine::Sprite> icon =
+                engine::Sprite::createWithSpriteFrameName(frame::TargetSymbol)) {
+            icon->setPosition(50.f, targetSize.height * 0.7f);
+            icon->setLocalZOrder(5);
+            targetPanel->addChild(icon, 5, "targeticon");
+        }
+    } else if (RefPtr<engine::SkeletonAnimation> kitty = engine::SkeletonAnimation::createWithFile(
+                   skeleton::KittyJson, skeleton::KittyAtlas, 1.f)) {
+        kitty->setName("pikaachoo");
+        kitty->setAnimation(0, "animation", true);
+        kitty->setScale(0.4f);
+        kitty->setPosition(50.f, targetSize.height / 2 + 20.f);
+        targetPanel->addChild(kitty, 5);
+    }
+
+    scorePanel = engine::Sprite::create(image::ScorePanel);
+    if (!scorePanel)
+        scorePanel = engine::Sprite::create();
+    const engine::Size scoreSize = scorePanel->getContentSize();
+    scorePanel->setPosition(anchor + Vec2{-250.f, -scoreSize.height / 3});
+    addChild(scorePanel, 5, "scorePanel");
+    RefPtr<engine::Label> scoreLabel = engine::Label::createWithBMFont(
+        font::PanelScore, std::to_string(score), engine::TextHAlignment::Left);
+    scoreLabel->setPosition(scoreSize.width / 2, scoreSize.height * 0.7f);
+    scorePanel->addChild(scoreLabel, 5, "scoreLable");
+
+    movesLabel = engine::Label::createWithBMFont(font::Score, std::to_string(lv ? lv->moves : 0),
+                                                 engine::TextHAlignment::Center);
+    const float legHeight =
+        bubbleCannon && bubbleCannon->leg ? bubbleCannon->leg->getContentSize().height : 0.f;
+    movesLabel->setPosition(bubbleCannon->getCannonPosition() - Vec2{0.f, legHeight / 3});
+    addChild(movesLabel, 4, "movesLable");
+}
+
+void HelloWorld::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back)
+        return;
+#ifdef STARPOP_HAS_LEVEL_PAGE
+    engine::Director::getInstance()->replaceScene(LevelPage::createScene());
+#else
+    // Until the level page exists the way back leads to the first screen.
+    engine::Director::getInstance()->replaceScene(DemoScene::createScene());
+#endif
+}
+
+// ---- aiming and firing -----------------------------------------------------------------------
+
+float HelloWorld::getAngleOfTwoVectors(Vec2 from, Vec2 to) {
+    const Vec2 d = to - from;
+    return std::atan2(d.y, d.x) * kRadiansToDegrees;
+}
+
+bool HelloWorld::onTouchBegan(engine::Touch* touch) {
+    const Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (p.y < lowestAimY()) {
+        bubbleCannon->setCannonRotation(0.f);
+        aimRay.update(this, 90.f);
+        aimRay.hideRay();
+        return true;
+    }
+    aimAngle = getAngleOfTwoVectors(bubbleCannon->getCannonPosition(), p);
+    bubbleCannon->setCannonRotation(90.f - aimAngle);
+    aimRay.unhideRay();
+    aimRay.update(this, aimAngle);
+    return true;
+}
+
+void HelloWorld::onTouchMoved(engine::Touch* touch) {
+    const Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (p.y < lowestAimY()) {
+        bubbleCannon->setCannonRotation(0.f);
+        aimRay.update(this, 90.f);
+        aimRay.hideRay();
+        return;
+    }
+    aimAngle = getAngleOfTwoVectors(bubbleCannon->getCannonPosition(), p);
+    bubbleCannon->setCannonRotation(90.f - aimAngle);
+    aimRay.update(this, aimAngle);
+}
+
+bool HelloWorld::canFire() const {
+    const Level* lv = level();
+    return flyingBubbles.empty() && bubbleCannon && !bubbleCannon->busy && matchQueue.empty() &&
+           lv && targetCount < lv->levelTarget;
+}
+
+void HelloWorld::onTouchEnded(engine::Touch* touch) {
+    aimRay.hideRay();
+    const Vec2 p = convertToNodeSpace(touch->getLocation());
+    const Vec2 cannon = bubbleCannon->getCannonPosition();
+    if (canFire()) {
+        shotDirection = (p - cannon).getNormalized();
+        const bool swapped = bubbleCannon->swap_CannonBubbles(this, touch);
+        if (p.y < lowestAimY() || swapped) {
+            bubbleCannon->setCannonRotation(0.f);
+            aimRay.update(this, 90.f);
+            return;
+        }
+        bubbleCannon->reload_CannonMagBubbles(this);
+    }
+    aimAngle = getAngleOfTwoVectors(cannon, p);
+    bubbleCannon->setCannonRotation(90.f - aimAngle);
+}
+
+void HelloWorld::update(float /*dt*/) {
+    for (auto it = bonusList.begin(); it != bonusList.end();) {
+        FallingEffect* bonus = it->get();
+        bonus->fallingMotion();
+        if (bonus->getStepCount() >= 101) {
+            BubbleExplode burst;
+            burst.createBubbleExplosion(bonus);
+            bonus->removeFromParent();
+            it = bonusList.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    if (!removalQueue.empty()) {
+        RefPtr<engine::Node> leaving = std::move(removalQueue.front());
+        removalQueue.pop_front();
+        if (leaving)
+            leaving->removeFromParent();
+    }
+
+    if (flyingBubbles.empty())
+        return;
+    Bubble* shot = flyingBubbles.front();
+    const Vec2 p = shot->getPosition();
+    if (p.y < 0.f) {
+        // Lost below the screen; the move was counted when it was fired.
+        shot->removeFromParent();
+        flyingBubbles.clear();
+        return;
+    }
+    const float step = static_cast<float>(shot->speed) * kFlightStepFactor;
+    shot->setPositionX(p.x + step * shotDirection.x);
+    shot->setPositionY(shot->getPositionY() + step * shotDirection.y);
+}
+
+// ---- contacts and snapping -------------------------------------------------------------------
+
+bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
+    engine::PhysicsShape* a = contact.getShapeA();
+    engine::PhysicsShape* b = contact.getShapeB();
+    const int tagA = contactTag(a);
+    const int tagB = contactTag(b);
+    if ((tagA == kBoardBubbleTag && tagB == kShotTag) ||
+        (tagA == kShotTag && tagB == kBoardBubbleTag))
+        return false;
+
+    for (const int light : kLightMatchOrder) {
+        for (int order = 0; order < 2; ++order) {
+            const int lightTag = order == 0 ? tagA : tagB;
+            const int otherTag = order == 0 ? tagB : tagA;
+            engine::PhysicsShape* other = order == 0 ? b : a;
+            if (lightTag != light || otherTag != kBoardBubbleTag)
+                continue;
+            engine::Node* dropped = other->getBody() ? other->getBody()->getNode() : nullptr;
+            if (!dropped)
+                continue;
+            ScoreEffect points;
+            points.createEffect(this, dropped->getPosition(), portalLightPoints(light), this);
+            removalQueue.emplace_back(dropped);
+            MainPage::soundManager.PlaySound(kPortalSound);
+        }
+    }
+
+    if ((tagA == kShotTag && tagB == kWallTag) || (tagA == kWallTag && tagB == kShotTag))
+        shotDirection.x = -shotDirection.x;
+    if ((tagA == kShotTag && tagB == kTopEdgeTag) || (tagA == kTopEdgeTag && tagB == kShotTag))
+        shotDirection.y = -shotDirection.y;
+    return true;
+}
+
+bool HelloWorld::onContactPreSolve(engine::PhysicsContact& /*contact*/,
+                                   engine::PhysicsContactPreSolve& /*solve*/) {
+    return false;
+}
+
+void HelloWorld::onContactPostSolve(engine::PhysicsContact& /*contact*/,
+                                    const engine::PhysicsContactPostSolve& /*solve*/) {}
+
+void HelloWorld::onContactSeparate(engine::PhysicsContact& /*contact*/) {}
+
+std::optional<Vec2> HelloWorld::chk_Bubblescollision(Bubble* shot, Vec2 /*gridCell*/) {
+    Level* lv = level();
+    engine::Layer* board = boardLayer();
+    if (!shot || !lv || !board)
+        return std::nullopt;
+    const Vec2 p = boardPositionOf(shot, board);
+    const float reach = kHitDistance * kHitDistance;
+    for (int row = static_cast<int>(lv->bubbleMatrix.size()) - 1; row >= 0; --row) {
+        const auto& slots = lv->bubbleMatrix[static_cast<size_t>(row)];
+        for (size_t column = 0; column < slots.size(); ++column) {
+            Bubble* bubble = slots[column].get();
+            if (!bubble || (bubble->getPosition() - p).lengthSquared() > reach)
+                continue;
+            if (bubble->imageId == Bubble::kBurst) {
+                // A burst bubble pops at a touch and lets the shot fly on.
+                bubble->destroyed = true;
+                BubbleExplode pop;
+                pop.createExplosion(bubble);
+                continue;
+            }
+            return cellOf(static_cast<int>(column), row);
+        }
+    }
+    return std::nullopt;
+}
+
+bool HelloWorld::setPosition_InGrid(Vec2 hitCell, Bubble* shot) {
+    Level* lv = level();
+    engine::Layer* board = boardLayer();
+    if (!shot || !lv || !board)
+        return false;
+    RefPtr<Bubble> keep(shot);
+    const int hitRow = static_cast<int>(hitCell.y);
+    const int hitColumn = static_cast<int>(hitCell.x);
+    const Bubble* hit = lv->bubbleAt(hitRow, hitColumn);
+    if (hit && hit->imageId == Bubble::kHurdle)
+        MainPage::soundManager.PlaySound(kHurdleSound);
+
+    const Vec2 p = boardPositionOf(shot, board);
+    Vec2 g = Bubble::getPosition_InGrid(p, board);
+    if (!check_IsvalidPosition(g))
+        g = correct_If_Invalid_Position(g);
+    // Right under the last row: the matrix grows to take the shot.
+    if (g.y == static_cast<float>(LevelReadFromJson::total_row) && g.x >= 0.f &&
+        g.x <= static_cast<float>(LevelReadFromJson::total_column - 1))
+        lv->addRow(1);
+
+    Vec2 slot{-1.f, -1.f};
+    if (check_IsvalidPosition(g) && !lv->bubbleAt(static_cast<int>(g.y), static_cast<int>(g.x))) {
+        slot = g;
+    } else {
+        const Vec2 q = hit ? hit->getPosition() : Bubble::calculate_Spritepos(hitCell);
+        slot = find_NearestSlot(hitRow, hitColumn, p.x <= q.x, p.y >= q.y);
+        if (!check_IsvalidPosition(slot))
+            slot = findFallbackSlot(hitRow, hitColumn, p);
+    }
+
+    flyingBubbles.clear();
+    if (!check_IsvalidPosition(slot)) {
+        // Nowhere to stick: the shot drops off the board instead of vanishing.
+        ENGINE_LOGW("HelloWorld: no free cell near (%d, %d); the shot falls", hitColumn, hitRow);
+        if (auto* body = dynamic_cast<engine::PhysicsBody*>(shot->getAttachment()))
+            body->setEnabled(false);
+        shot->setAttachment(nullptr);
+        if (gameScene)
+            gameScene->convert_ToPhysicsBubbles(shot);
+        return false;
+    }
+
+    shot->reset_gridPosition(slot);
+    lv->setBubbleAt(shot->row, shot->column, keep);
+    if (auto* body = dynamic_cast<engine::PhysicsBody*>(shot->getAttachment()))
+        body->setEnabled(false);
+    shot->removeFromParentAndCleanup(false);
+    board->addChild(shot);
+    shot->setPosition(p);
+    const Vec2 s = Bubble::calculate_Spritepos(cellOf(shot->column, shot->row));
+    shot->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kSettleSeconds, s)));
+    return true;
+}
+
+Vec2 HelloWorld::find_NearestSlot(int row, int column, bool isLeft, bool isAbove) const {
+    const Level* lv = level();
+    if (!lv)
+        return {-1.f, -1.f};
+    const std::vector<Vec2> around = neighbour_BubblesPositionList(row, column);
+    // Neighbour numbers: 0 right, 1 upper right, 2 upper left, 3 left, 4 lower left, 5 lower right.
+    static constexpr int kOrders[2][2][3] = {
+        {{5, 0, 4}, {1, 0, 2}},  // right of the hit: below, above
+        {{4, 3, 5}, {3, 2, 1}},  // left of the hit: below, above
+    };
+    for (const int n : kOrders[isLeft ? 1 : 0][isAbove ? 1 : 0]) {
+        const Vec2 c = around[static_cast<size_t>(n)];
+        if (check_IsvalidPosition(c) && !lv->bubbleAt(static_cast<int>(c.y), static_cast<int>(c.x)))
+            return c;
+    }
+    return {-1.f, -1.f};
+}
+
+Vec2 HelloWorld::findFallbackSlot(int row, int column, Vec2 position) {
+    Level* lv = level();
+    const int rows = LevelReadFromJson::total_row;
+    const int columns = LevelReadFromJson::total_column;
+    // Neighbours of a cell, including the row just below the matrix, which can be added.
+    auto around = [&](int r, int c, std::vector<Vec2>& out) {
+        for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(r & 1)]) {
+            const int nc = c + static_cast<int>(step.x);
+            const int nr = r + static_cast<int>(step.y);
+            if (nc >= 0 && nc < columns && nr >= 0 && nr <= rows)
+                out.push_back(cellOf(nc, nr));
+        }
+    };
+    auto isFree = [&](Vec2 c) {
+        return static_cast<int>(c.y) == rows ||
+               !lv->bubbleAt(static_cast<int>(c.y), static_cast<int>(c.x));
+    };
+    auto nearestFree = [&](const std::vector<Vec2>& cells) {
+        Vec2 best{-1.f, -1.f};
+        float bestDistance = std::numeric_limits<float>::max();
+        for (const Vec2& c : cells) {
+            if (!isFree(c))
+                continue;
+            const float d = (Bubble::calculate_Spritepos(c) - position).lengthSquared();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        return best;
+    };
+
+    std::vector<Vec2> ring;
+    if (row >= 0 && row < rows)
+        around(row, column, ring);
+    Vec2 found = nearestFree(ring);
+    if (found.x < 0.f) {
+        std::vector<Vec2> outer;
+        for (const Vec2& c : ring)
+            if (static_cast<int>(c.y) < rows)
+                around(static_cast<int>(c.y), static_cast<int>(c.x), outer);
+        found = nearestFree(outer);
+    }
+    if (found.x >= 0.f && static_cast<int>(found.y) == rows)
+        lv->addRow(1);
+    return found;
+}
+
+bool HelloWorld::check_IsvalidPosition(Vec2 cell) {
+    return cell.x >= 0.f && cell.x <= static_cast<float>(LevelReadFromJson::total_column - 1) &&
+           cell.y >= 0.f && cell.y <= static_cast<float>(LevelReadFromJson::total_row - 1);
+}
+
+Vec2 HelloWorld::correct_If_Invalid_Position(Vec2 cell) {
+    if (cell.x > static_cast<float>(LevelReadFromJson::total_column - 1))
+        cell.x -= 1.f;
+    else if (cell.x < 0.f)
+        cell.x += 1.f;
+    if (cell.y < 0.f)
+        cell.y += 1.f;
+    return cell;
+}
+
+// ---- neighbours and match groups -------------------------------------------------------------
+
+std::vector<RefPtr<Bubble>> HelloWorld::neighbour_BubblesList(int row, int column) const {
+    std::vector<RefPtr<Bubble>> list;
+    const Level* lv = level();
+    if (!lv || row < 0)
+        return list;
+    list.reserve(6);
+    for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(row & 1)]) {
+        const int r = row + static_cast<int>(step.y);
+        const int c = column + static_cast<int>(step.x);
+        if (BoardGrid::isInside(r, c))
+            list.emplace_back(lv->bubbleAt(r, c));
+    }
+    return list;
+}
+
+std::vector<Vec2> HelloWorld::neighbour_BubblesPositionList(int row, int column) {
+    const auto cells = BoardGrid::neighbourPositions(row, column);
+    return {cells.begin(), cells.end()};
+}
+
+void HelloWorld::reset_Bubbles() {
+    Level* lv = level();
+    if (!lv)
+        return;
+    for (const auto& slots : lv->bubbleMatrix)
+        for (const RefPtr<Bubble>& b : slots)
+            if (b)
+                b->visited = false;
+}
+
+std::vector<RefPtr<Bubble>> HelloWorld::findLinked_Bubble(Bubble* start, bool reset,
+                                                          bool sameColour) {
+    std::vector<RefPtr<Bubble>> result;
+    if (!start)
+        return result;
+    if (reset)
+        reset_Bubbles();
+    const int colour = start->imageId;
+    std::vector<RefPtr<Bubble>> stack;
+    stack.emplace_back(start);
+    start->visited = true;
+    while (!stack.empty()) {
+        RefPtr<Bubble> b = std::move(stack.back());
+        stack.pop_back();
+        if (!sameColour || colourValue(b) == colour)
+            result.push_back(b);
+        for (const RefPtr<Bubble>& n : neighbour_BubblesList(b->row, b->column)) {
+            if (!n || n->visited)
+                continue;
+            if (sameColour && colourValue(n) != colour)
+                continue;
+            n->visited = true;
+            stack.push_back(n);
+        }
+    }
+    if (sameColour && result.size() < 3)
+        result.clear();
+    return result;
+}
+
+void HelloWorld::chech_matchingBubbles(float /*dt*/) {
+    if (matchQueue.empty())
+        return;
+    RefPtr<Bubble> b = std::move(matchQueue.front());
+    matchQueue.pop_front();
+    // Another effect may have taken it off the board while it waited.
+    if (!b || !boardLayer() || b->getParent() != boardLayer())
+        return;
+
+    if (b->category == Bubble::kSimple) {
+        for (const RefPtr<Bubble>& n : neighbour_BubblesList(b->row, b->column)) {
+            if (!n)
+                continue;
+            if (n->imageId == Bubble::kHidden) {
+                HiddenBubbleExplode reveal;
+                reveal.createExplosion(n);
+                gameScene->hiddenBubbleToSimpleBubble(n);
+                break;
+            }
+            if (n->imageId == Bubble::kQuestion) {
+                HiddenBubbleExplode reveal;
+                reveal.createExplosion(n);
+                gameScene->hiddenBubbleToSimpleBubble(n, b->imageId);
+                break;
+            }
+        }
+        BubbleExplode pop;
+        pop.createExplosion(b);
+    } else if (b->category == Bubble::kPower) {
+        if (b->imageId == Bubble::kRowEliminator) {
+            RowElimanator eliminator;
+            eliminator.createExplosion(b);
+        } else if (b->imageId == 26) {
+            BubbleExplode pop;
+            pop.createExplosion(b);
+        }
+    }
+}
+
+void HelloWorld::stoneFall(float /*dt*/) {
+    for (auto it = debrisList.begin(); it != debrisList.end();) {
+        FallingEffect* piece = it->get();
+        piece->fallingMotion();
+        piece->setRotation(piece->getAngle());
+        if (piece->getPositionY() < 0.f) {
+            piece->removeFromParent();
+            it = debrisList.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!removalQueue.empty()) {
+        RefPtr<engine::Node> leaving = std::move(removalQueue.front());
+        removalQueue.pop_front();
+        if (leaving)
+            leaving->removeFromParent();
+    }
+}
+
+// ---- impact nudge ----------------------------------------------------------------------------
+
+void HelloWorld::addEffect_NeighbourBubbles(Bubble* landed) {
+    if (!landed)
+        return;
+    std::vector<RefPtr<Bubble>> pushed = neighbour_BubblesList(landed->row, landed->column);
+    std::vector<RefPtr<Bubble>> secondRing;
+    for (const RefPtr<Bubble>& n : pushed) {
+        if (!n)
+            continue;
+        std::vector<RefPtr<Bubble>> around = neighbour_BubblesList(n->row, n->column);
+        secondRing.insert(secondRing.end(), around.begin(), around.end());
+    }
+    pushed.insert(pushed.end(), secondRing.begin(), secondRing.end());
+
+    // Each listing is one push, so bubbles reached along several paths give way further.
+    for (const RefPtr<Bubble>& m : pushed) {
+        if (!m)
+            continue;
+        const Vec2 away = (landed->getPosition() - m->getPosition()).getNormalized();
+        RefPtr<engine::ActionInterval> out = engine::EaseQuadraticActionOut::create(
+            engine::MoveBy::create(kNudgeSeconds, away * -kNudgeNeighbour));
+        m->runAction(engine::Sequence::create({out, out->reverseFinite()}));
+    }
+    RefPtr<engine::ActionInterval> overshoot = engine::EaseQuadraticActionOut::create(
+        engine::MoveBy::create(kNudgeSeconds, shotDirection * kNudgeLanded));
+    landed->runAction(engine::Sequence::create({overshoot, overshoot->reverseFinite()}));
+}
+
+// ---- board host ------------------------------------------------------------------------------
+
+void HelloWorld::addTargetCount(int count) {
+    targetCount += count;
+}
+
+std::vector<int> HelloWorld::magazineImageIds() const {
+    std::vector<int> ids;
+    if (bubbleCannon)
+        for (const RefPtr<Bubble>& b : bubbleCannon->magazine)
+            if (b)
+                ids.push_back(b->imageId);
+    return ids;
+}
