@@ -1,8 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AppVisibleGameFrame.h"
-#include "app/DemoScene.h"
-#include "app/GameOptions.h"
+#include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -59,14 +58,8 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
                                       ResolutionPolicy::NoBorder);
 
-    // 8. The first screen.
-    if (const int level = GameOptions::current().level; level > 0) {
-        ENGINE_LOGW(
-            "GameApp: --level %d asked for, but there is no level screen yet; starting "
-            "on the first screen",
-            level);
-    }
-    director->runWithScene(DemoScene::createScene());
+    // 8. The first screen; the load ends on the main page, or on the level --level names.
+    director->runWithScene(Loading::createScene());
     return true;
 }
 

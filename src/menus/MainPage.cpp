@@ -1,3 +1,158 @@
 #include "menus/MainPage.h"
 
+#include <string>
+
+#include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
+#include "app/GameOptions.h"
+#include "app/HostCalls.h"
+#include "board/Bubble.h"
+#include "board/Level.h"
+#include "board/LevelReadFromJson.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/KeyCode.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/TransitionFade.h"
+#include "gameplay/ScrollLevel.h"
+
+using namespace engine;
+
 SoundManager MainPage::soundManager;
+
+RefPtr<Scene> MainPage::createScene() {
+    auto scene = Scene::create();
+    if (auto layer = create())
+        scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<MainPage> MainPage::create() {
+    RefPtr<MainPage> layer(new MainPage());
+    return layer->init() ? layer : nullptr;
+}
+
+bool MainPage::init() {
+    setName(kLayerName);
+    const Vec2 centre = g_visibleframeRect.center;
+    if (auto background = Sprite::create(image::MainBackground)) {
+        background->setPosition(centre);
+        addChild(background);
+    }
+    if (auto title = Sprite::create(image::Title)) {
+        title->setName("title");
+        title->setPosition(centre + Vec2(0, 300));
+        addChild(title);
+    }
+
+    auto playItem = MenuItemImage::create(image::MainPlay, image::MainPlay,
+                                          [this](Ref* sender) { play(sender); });
+    playItem->setName(kPlayName);
+    playItem->setAnchorPoint({0.5f, 0.5f});
+    playItem->setPosition(centre);
+    auto likeItem =
+        MenuItemImage::create(image::Like, image::Like, [this](Ref* sender) { like(sender); });
+    likeItem->setName("like");
+    likeItem->setAnchorPoint({0.5f, 0.5f});
+    likeItem->setNormalizedPosition({0.8f, 0.5f});
+    auto moreItem = MenuItemImage::create(image::MoreGames, image::MoreGames,
+                                          [this](Ref* sender) { moregames(sender); });
+    moreItem->setName("moregames");
+    moreItem->setAnchorPoint({0.5f, 0.5f});
+    moreItem->setNormalizedPosition({0.8f, 0.2f});
+
+    auto policyButton = Button::create(image::Policy);
+    policyButton->setName("policy");
+    policyButton->setSwallowTouches(true);
+    policyButton->setNormalizedPosition({0.12f, 0.96f});
+    policyButton->setScale(0.4f);
+    policyButton->addClickEventListener([this](Ref* sender) { policy(sender); });
+    addChild(policyButton);
+
+    auto soundSwitch =
+        Button::create(soundManager.isBgMusicPlaying() ? image::MusicOn : image::MusicOff);
+    soundSwitch->setName(kSoundSwitchName);
+    soundSwitch->setSwallowTouches(true);
+    soundSwitch->setNormalizedPosition({0.8f, 0.35f});
+    soundSwitch->addClickEventListener([this](Ref*) { switchSound(); });
+    addChild(soundSwitch);
+
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](KeyCode key) {
+        if (key == KeyCode::Back)
+            Director::getInstance()->end();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                          this);
+
+    auto menu = Menu::create({playItem.get(), likeItem.get(), moreItem.get()});
+    menu->setName(kMenuName);
+    menu->setPosition(Vec2(0, 0));
+    addChild(menu);
+    return true;
+}
+
+RefPtr<Scene> MainPage::createLevelScene(int levelNumber) {
+    const std::string file = "levelData/levelData" + std::to_string(levelNumber) + ".json";
+    if (!LevelReadFromJson::read_Json(file)) {
+        ENGINE_LOGW("MainPage: level %d cannot be read from %s", levelNumber, file.c_str());
+        return nullptr;
+    }
+    Bubble::resetStaticElements();
+    switch (LevelReadFromJson::levelType) {
+        case Level::CLEAR_TOP:
+        case Level::FREE_KITTY:
+            return ScrollLevel::createScene(LevelReadFromJson::levelType, levelNumber);
+        default:
+            ENGINE_LOGW("MainPage: level %d has type %d, which has no board", levelNumber,
+                        LevelReadFromJson::levelType);
+            return nullptr;
+    }
+}
+
+void MainPage::play(Ref*) {
+    const int asked = GameOptions::current().level;
+    const int level = asked > 0 ? asked : kDefaultLevel;
+    RefPtr<Scene> scene = createLevelScene(level);
+    if (!scene)
+        return;
+    // One tap starts one level, even if a second lands before the fade begins.
+    if (auto* menu = getChildByName<Menu>(kMenuName))
+        menu->setEnabled(false);
+    // The music, when on, is already playing and goes on into the level.
+    Director::getInstance()->replaceScene(TransitionFade::create(kLevelFadeSeconds, scene));
+}
+
+void MainPage::like(Ref*) {
+    HostCalls::rateMe();
+}
+
+void MainPage::moregames(Ref*) {
+    HostCalls::moreGames();
+}
+
+void MainPage::policy(Ref*) {
+    HostCalls::policy();
+}
+
+void MainPage::switchSound() {
+    auto* soundSwitch = getChildByName<Button>(kSoundSwitchName);
+    if (soundManager.musicOn) {
+        soundManager.playBgmusic(false);
+        soundManager.musicOn = false;
+        soundManager.soundOn = false;
+        if (soundSwitch)
+            soundSwitch->loadTextureNormal(image::MusicOff);
+    } else {
+        soundManager.playBgmusic(true);
+        soundManager.musicOn = true;
+        soundManager.soundOn = true;
+        if (soundSwitch)
+            soundSwitch->loadTextureNormal(image::MusicOn);
+    }
+}

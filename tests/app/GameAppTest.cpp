@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
-#include "app/DemoScene.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "support/GameHarness.h"
 
 using namespace engine;
@@ -188,6 +188,11 @@ TEST_F(GameAppTest, BackgroundStopsEveryUpdateTimerAndActionAndForegroundResumes
         options.window.height = 960;
         ASSERT_TRUE(app.startUp(options));
         Director* d = Director::getInstance();
+        // The loading screen hands over to the main page first.
+        for (int i = 0; i < 30; ++i) {
+            Clock::instance().advance(frame);
+            ASSERT_TRUE(app.frame());
+        }
         Scene* scene = d->getRunningScene();
         ASSERT_NE(scene, nullptr);
 
@@ -263,21 +268,24 @@ TEST(GameAppInHarness, LaunchRunsTheFirstSceneAndBackgroundFreezesIt) {
     EXPECT_EQ(FileUtils::getInstance()->getSearchPaths(),
               (std::vector<std::string>{"spine", "Locked"}));
     EXPECT_EQ(g_visibleframeRect.getDesignRect(), Rect(0, 0, 768, 1165));
-    Node* bubble = h.findNode(DemoScene::kBubbleName);
-    ASSERT_NE(bubble, nullptr);
-    h.step(10);
-    const Vec2 before = bubble->getPosition();
+    Scene* loading = h.scene();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(loading->getChildByName("Loading"), nullptr);
+    h.step();
     const uint64_t ticks = h.director()->getTotalTicks();
 
+    // The load, due 0.02 s after start-up, waits for the foreground.
     h.enterBackground();
     h.step(60);
-    EXPECT_EQ(bubble->getPosition(), before);
+    EXPECT_EQ(h.scene(), loading);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
     EXPECT_EQ(h.director()->getTotalTicks(), ticks);
 
     h.enterForeground();
-    h.step(10);
-    EXPECT_NE(bubble->getPosition(), before);
-    EXPECT_EQ(h.director()->getTotalTicks(), ticks + 10);
+    h.step(20);
+    EXPECT_EQ(h.director()->getTotalTicks(), ticks + 20);
+    EXPECT_GT(SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
+    EXPECT_NE(h.scene(), loading);
     EXPECT_TRUE(h.screenshot(h.dataDir() + "launched.png"));
 }
 

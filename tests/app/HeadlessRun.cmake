@@ -1,15 +1,16 @@
 # Runs the game binary the way a tester would and checks what it leaves behind:
 #   starpop --headless --frames 120 --screenshot FILE --seed N
-# gives a real PNG of the 1080 x 1920 frame; the same seed gives the same picture, another seed
-# another picture; an unknown option ends with the usage and exit code 2.
+# gives a real PNG of the 1080 x 1920 frame; the same seed gives the same picture; the first
+# frame (the loading screen) differs from the one two seconds later (the main page); an unknown
+# option ends with the usage and exit code 2.
 # Called with -DSTARPOP=<binary> -DWORK_DIR=<scratch folder>.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
-function(run_headless seed png)
+function(run_headless seed frames png)
   execute_process(
-    COMMAND "${STARPOP}" --headless --frames 120 --screenshot "${png}" --seed ${seed}
+    COMMAND "${STARPOP}" --headless --frames ${frames} --screenshot "${png}" --seed ${seed}
             --data "${WORK_DIR}/data"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -29,17 +30,18 @@ function(run_headless seed png)
   endif()
 endfunction()
 
-run_headless(1 "${WORK_DIR}/seed1-a.png")
-run_headless(1 "${WORK_DIR}/seed1-b.png")
-run_headless(2 "${WORK_DIR}/seed2.png")
+run_headless(1 120 "${WORK_DIR}/seed1-a.png")
+run_headless(1 120 "${WORK_DIR}/seed1-b.png")
+run_headless(1 1 "${WORK_DIR}/first-frame.png")
 file(SHA256 "${WORK_DIR}/seed1-a.png" a)
 file(SHA256 "${WORK_DIR}/seed1-b.png" b)
-file(SHA256 "${WORK_DIR}/seed2.png" c)
+file(SHA256 "${WORK_DIR}/first-frame.png" c)
 if(NOT a STREQUAL b)
   message(FATAL_ERROR "two headless runs with --seed 1 drew different pictures")
 endif()
 if(a STREQUAL c)
-  message(FATAL_ERROR "--seed 1 and --seed 2 drew the same picture: the seed is not used")
+  message(FATAL_ERROR "the first frame and the one two seconds later are the same picture: "
+                      "the loading screen never gave way to the main page")
 endif()
 
 execute_process(COMMAND "${STARPOP}" --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -1,0 +1,82 @@
+#include "app/Loading.h"
+
+#include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
+#include "app/GameOptions.h"
+#include "app/SoundManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/AnimationCache.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/TransitionFade.h"
+#include "menus/MainPage.h"
+
+using namespace engine;
+
+RefPtr<Scene> Loading::createScene() {
+    auto scene = Scene::create();
+    if (auto layer = create())
+        scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<Loading> Loading::create() {
+    RefPtr<Loading> layer(new Loading());
+    return layer->init() ? layer : nullptr;
+}
+
+std::string Loading::planetImageName(int index) {
+    return "res/planet_" + std::to_string(index) + ".png";
+}
+
+bool Loading::init() {
+    setName("Loading");
+    const Vec2 centre = g_visibleframeRect.center;
+    if (auto background = Sprite::create(image::LoadingBackground)) {
+        background->setName("loadingBackground");
+        background->setPosition(centre);
+        addChild(background);
+    }
+    if (auto icon = Sprite::create(image::Icon)) {
+        icon->setName("loadingIcon");
+        icon->setPosition(centre);
+        icon->setScale(2.f);
+        addChild(icon);
+    }
+    // A frame later, so the screen is up before the load holds the main thread.
+    scheduleOnce([this](float) { loadResources(); }, kLoadDelay, kLoadKey);
+    return true;
+}
+
+void Loading::loadResources() {
+    TextureCache* textures = TextureCache::getInstance();
+    for (int i = 0; i < kPlanetImageCount; ++i)
+        textures->addImage(planetImageName(i));
+
+    textures->setDefaultPixelFormat(Texture::PixelFormat::RGBA8888);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    for (const SpriteSheet& sheet : kSpriteSheets)
+        frames->addSpriteFramesWithFile(sheet.frames, sheet.image);
+    // Animations name frames of the sheets, so they come after them.
+    AnimationCache::getInstance()->addAnimationsWithFile(kAnimationFile);
+
+    SoundManager::PreloadAllSoundEffets();
+    SoundManager& sounds = MainPage::soundManager;
+    sounds.playBgmusic(sounds.isBgMusicPlaying());
+
+    ENGINE_LOGI("Loading: %zu textures, %zu sprite frames, %zu animations",
+                textures->getTextureCount(), frames->getSpriteFrameCount(),
+                AnimationCache::getInstance()->getAnimationCount());
+    Director::getInstance()->replaceScene(TransitionFade::create(kFadeSeconds, createNextScene()));
+}
+
+RefPtr<Scene> Loading::createNextScene() {
+    if (const int level = GameOptions::current().level; level > 0) {
+        if (RefPtr<Scene> scene = MainPage::createLevelScene(level))
+            return scene;
+        ENGINE_LOGW("Loading: level %d cannot be started; showing the main page", level);
+    }
+    return MainPage::createScene();
+}
