@@ -7,6 +7,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/fx/ParticleConfig.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -38,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
     if (renderer) {
-        system->draw(*renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        // Through a scene, so the frame is flushed and nothing piles up between inputs.
+        RefPtr<Scene> scene = Scene::create();
+        scene->addChild(system);
+        renderer->drawFrame(*scene);
     }
     return 0;
 }
