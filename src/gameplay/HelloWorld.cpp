@@ -34,8 +34,6 @@
 #if __has_include("menus/LevelPage.h")
 #include "menus/LevelPage.h"
 #define STARPOP_HAS_LEVEL_PAGE 1
-#else
-#include "app/DemoScene.h"
 #endif
 
 namespace {
@@ -377,8 +375,8 @@ void HelloWorld::onKeyReleased(engine::KeyCode key) {
 #ifdef STARPOP_HAS_LEVEL_PAGE
     engine::Director::getInstance()->replaceScene(LevelPage::createScene());
 #else
-    // Until the level page exists the way back leads to the first screen.
-    engine::Director::getInstance()->replaceScene(DemoScene::createScene());
+    // Until the level page exists the way back leads to the main page.
+    engine::Director::getInstance()->replaceScene(MainPage::createScene());
 #endif
 }
 

@@ -200,9 +200,14 @@ TEST_F(HelloWorldSetUpTest, ScrollSceneFallsUnderItsOwnGravityAndTheBackKeyLeave
     release(cellInLayer(5, 3));
     ASSERT_FALSE(layer->flyingBubbles.empty());
     engine::Scene* playing = harness->scene();
+    // Other keys do nothing.
+    harness->pressKey(engine::KeyCode::Enter);
+    harness->step(2);
+    EXPECT_EQ(harness->scene(), playing);
     harness->pressKey(engine::KeyCode::Back);
     harness->step(2);
     EXPECT_NE(harness->scene(), playing);
+    EXPECT_EQ(harness->findNode("scrollLayer"), nullptr);
 }
 
 }  // namespace
