@@ -190,13 +190,12 @@ void HelloWorld::updateProgressBar(float /*dt*/) {
     if (!lv)
         return;
     // A level without bubbles has no reference score: the bar stays empty, no star is earned.
-    const float percent = lv->maxScore > 0
-                              ? static_cast<float>(score) / static_cast<float>(lv->maxScore) * 100.f
-                              : 0.f;
+    // Scaling before dividing keeps an exact 30 % at 30, not a hair above it.
+    const double percent = lv->maxScore > 0 ? 100.0 * score / lv->maxScore : 0.0;
     if (progressBar)
-        progressBar->setPercent(std::min(percent, 100.f));
+        progressBar->setPercent(static_cast<float>(std::min(percent, 100.0)));
     for (int i = 0; i < 3; ++i) {
-        if (!(30.f * static_cast<float>(i + 1) < percent) || earnedStars != i)
+        if (!(30.0 * (i + 1) < percent) || earnedStars != i)
             continue;
         earnedStars = i + 1;
         if (progressBarBase) {

@@ -1,0 +1,6 @@
+list(APPEND STARPOP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BombAndRowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CageAndGearTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PopTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SmallEffectsTest.cpp
+)

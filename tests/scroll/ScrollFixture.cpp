@@ -1,0 +1,102 @@
+#include "scroll/ScrollFixture.h"
+
+#include <sstream>
+
+#include "app/SoundManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/ui/Label.h"
+
+void ScrollFixture::SetUp() {
+    engine::AudioEngine::getInstance()->setRecording(true);
+}
+
+void ScrollFixture::TearDown() {
+    GameplayFixture::TearDown();
+    engine::AudioEngine::getInstance()->setRecording(false);
+}
+
+std::vector<int> ScrollFixture::cellsFor(const std::vector<std::string>& rows) {
+    std::vector<int> cells;
+    for (const std::string& row : rows) {
+        std::istringstream in(row);
+        std::string token;
+        int column = 0;
+        while (in >> token) {
+            int value = 0;
+            if (token != ".") {
+                const int id = std::stoi(token);
+                value = id < 5 ? id + 5 : id;
+            }
+            cells.push_back(value);
+            ++column;
+        }
+        for (; column < 11; ++column)
+            cells.push_back(0);
+    }
+    return cells;
+}
+
+void ScrollFixture::startBoard(const std::vector<std::string>& rows, int type, int moves,
+                               int target) {
+    startLevel(levelText(type, cellsFor(rows), moves), type);
+    if (target >= 0 && layer)
+        level()->levelTarget = target;
+    clearSounds();
+}
+
+std::vector<int> ScrollFixture::sounds() const {
+    std::vector<int> ids;
+    for (const engine::AudioRequest& r :
+         engine::AudioEngine::getInstance()->getRecordedRequests()) {
+        if (r.kind != engine::AudioRequest::Kind::PlayEffect)
+            continue;
+        for (int id = SoundManager::kFirstSoundId; id <= SoundManager::kLastSoundId; ++id) {
+            if (r.file == SoundManager::fileForSound(id))
+                ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+void ScrollFixture::clearSounds() {
+    engine::AudioEngine::getInstance()->clearRecordedRequests();
+}
+
+int ScrollFixture::soundCount(int id) const {
+    int n = 0;
+    for (int s : sounds())
+        n += s == id ? 1 : 0;
+    return n;
+}
+
+int ScrollFixture::childrenNamed(const engine::Node* parent, const std::string& name) const {
+    if (!parent)
+        parent = layer;
+    int n = 0;
+    for (const auto& child : parent->getChildren())
+        n += child->getName() == name ? 1 : 0;
+    return n;
+}
+
+::testing::AssertionResult ScrollFixture::matrixAgrees() const {
+    const auto& matrix = level()->bubbleMatrix;
+    for (size_t r = 0; r < matrix.size(); ++r) {
+        for (size_t c = 0; c < matrix[r].size(); ++c) {
+            const Bubble* b = matrix[r][c];
+            if (b && (b->row != static_cast<int>(r) || b->column != static_cast<int>(c)))
+                return ::testing::AssertionFailure()
+                       << "slot (" << c << ", " << r << ") holds a bubble that says (" << b->column
+                       << ", " << b->row << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string ScrollFixture::panelText(engine::Node* panel, const std::string& name) const {
+    auto* label = panel ? panel->getChildByName<engine::Label>(name) : nullptr;
+    return label ? label->getString() : std::string("<no label>");
+}
+
+void ScrollFixture::fireAt(engine::Vec2 layerPoint) {
+    release(layer->convertToWorldSpace(layerPoint));
+}

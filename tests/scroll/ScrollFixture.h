@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioRequest.h"
+#include "gameplay/GameplayFixture.h"
+
+// A scroll level running headless, built from a picture of its board, with the sounds the game
+// asks for recorded.
+//
+// A board picture is one string per row, top row first, of whitespace-separated cells: "." is
+// an empty cell, any number an image id (0-4 the simple colours, 10 and up the special kinds).
+// Rows shorter than the board's 11 columns are filled with empty cells.
+class ScrollFixture : public GameplayFixture {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Level-file cells for a board picture.
+    static std::vector<int> cellsFor(const std::vector<std::string>& rows);
+    // Starts the level; with `target` >= 0 the level's target is set to it afterwards (clear-
+    // the-top levels draw theirs at random).
+    void startBoard(const std::vector<std::string>& rows, int type = 1, int moves = 20,
+                    int target = -1);
+
+    // Sound ids asked for since the last clearSounds(), in order.
+    std::vector<int> sounds() const;
+    void clearSounds();
+    int soundCount(int id) const;
+
+    // Direct children of `parent` (or of the layer) with this name.
+    int childrenNamed(const engine::Node* parent, const std::string& name) const;
+    // Frames until `done` holds, at most `maxFrames`; the frames it took, or -1.
+    template <typename Pred>
+    int stepUntil(Pred done, int maxFrames = 600) {
+        for (int frame = 0; frame <= maxFrames; ++frame) {
+            if (done())
+                return frame;
+            harness->step(1);
+        }
+        return -1;
+    }
+    // The cell (column, row) of each bubble's own fields, for comparing with the matrix.
+    static engine::Vec2 cellOf(const Bubble* b) {
+        return {static_cast<float>(b->column), static_cast<float>(b->row)};
+    }
+    // Whether every bubble in the matrix names its own slot.
+    ::testing::AssertionResult matrixAgrees() const;
+    // The label text of a panel's child.
+    std::string panelText(engine::Node* panel, const std::string& name) const;
+
+    // Fires the loaded bubble as a player would, from the cannon towards a layer point.
+    void fireAt(engine::Vec2 layerPoint);
+};

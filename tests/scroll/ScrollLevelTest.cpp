@@ -1,0 +1,200 @@
+#include <string>
+#include <vector>
+
+#include "effects/EffectSupport.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "scroll/ScrollFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+const Vec2 kUp{0, 1};
+
+class Landing : public ScrollFixture {
+  protected:
+    // A shot placed in flight on the centre of `column, row`, flying up: one frame later it is
+    // within reach of the bubble above and sticks in that cell. The board must be at rest (no
+    // nudge still pushing the bubble above away).
+    engine::RefPtr<Bubble> shootInto(int column, int row, int colour) {
+        engine::RefPtr<Bubble> shot = launchAt(cellInLayer(column, row), kUp, colour);
+        harness->step(2);
+        return shot;
+    }
+    engine::SkeletonAnimation* mother() const {
+        return layer->getChildByName<engine::SkeletonAnimation>("bunnymother");
+    }
+};
+
+TEST_F(Landing, MatchesOfEveryLengthPopAndBigOnesMakeTheCatCheer) {
+    struct Case {
+        const char* name;
+        const char* row;
+        int shotColumn;
+        size_t popped;
+        size_t cheers;  // animations the mother cat queues
+    };
+    const std::vector<Case> cases = {
+        {"a match of 7: hit, then idle", "1 1 1 1 1 1", 6, 7, 2},
+        {"a match of 5: idle-2, then idle", "1 1 1 1", 4, 5, 2},
+        {"a match of 3: the cat stays as she is", "1 1", 2, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBoard({"0 0 0 0 0 0 0 0 0 0 0", c.row, ". . . . . . . . . . ."}, 2, 20, 5);
+        ASSERT_NE(mother(), nullptr);
+        const size_t queued = mother()->getQueuedCount(0);
+        std::vector<engine::RefPtr<Bubble>> row;
+        for (int column = 0; column < c.shotColumn; ++column)
+            row.push_back(at(column, 1));
+        row.push_back(shootInto(c.shotColumn, 1, 1));
+        size_t claimed = 0;
+        for (const auto& b : row)
+            claimed += b->destroyed ? 1 : 0;
+        EXPECT_EQ(claimed, c.popped);
+        EXPECT_EQ(mother()->getQueuedCount(0), queued + c.cheers);
+        settle();
+        harness->step(20);
+        EXPECT_EQ(bubbleCount(), 11) << "only the top row is left";
+        EXPECT_EQ(layer->score, static_cast<int>(c.popped) * 20);
+    }
+}
+
+TEST_F(Landing, FreezedMembersOfAMatchThawInsteadOfPopping) {
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", "2 52", ". . . . . . . . . . ."}, 2, 20, 5);
+    engine::RefPtr<Bubble> ice = at(1, 1);
+    shootInto(2, 1, 2);
+    EXPECT_EQ(ice->category, Bubble::kSimple);
+    EXPECT_EQ(ice->imageId, 2);
+    EXPECT_FALSE(ice->destroyed);
+    settle();
+    harness->step(20);
+    EXPECT_EQ(at(1, 1), ice.get()) << "the thawed bubble stays";
+    EXPECT_EQ(at(0, 1), nullptr);
+    EXPECT_EQ(at(2, 1), nullptr);
+    EXPECT_EQ(layer->score, 40);
+}
+
+TEST_F(Landing, AShotBesideARainbowFillsItsEmptyCellsAndRecoloursIt) {
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", ". . . . . 22", ". . . . . . . . . . ."}, 2, 20, 5);
+    Bubble* rainbow = at(5, 1);
+    shootInto(4, 1, 3);
+    EXPECT_EQ(rainbow->imageId, 3);
+    EXPECT_EQ(rainbow->category, Bubble::kSimple);
+    for (const Vec2& cell : HelloWorld::neighbour_BubblesPositionList(1, 5)) {
+        const Bubble* b = at(static_cast<int>(cell.x), static_cast<int>(cell.y));
+        ASSERT_NE(b, nullptr) << "(" << cell.x << ", " << cell.y << ")";
+        if (cell.y != 0) {
+            EXPECT_EQ(b->imageId, 3) << "(" << cell.x << ", " << cell.y << ")";
+        }
+    }
+    EXPECT_TRUE(matrixAgrees());
+    EXPECT_TRUE(layer->matchQueue.empty()) << "they join at the next match, not this one";
+}
+
+TEST_F(Landing, ThreeShotsBesideABonusBubbleFreeItAndNoneStays) {
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", ". . . . . 24", ". . . . . . . . . . ."}, 2, 20, 5);
+    engine::RefPtr<Bubble> bonus = at(5, 1);
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (int shot = 1; shot <= 3; ++shot) {
+        SCOPED_TRACE("shot " + std::to_string(shot));
+        harness->step(30);  // the last landing's nudge springs back
+        engine::RefPtr<Bubble> b = shootInto(4, 1, 1);
+        EXPECT_EQ(b->getParent(), nullptr) << "the bonus bubble swallowed it";
+        EXPECT_EQ(at(4, 1), nullptr);
+        EXPECT_TRUE(layer->flyingBubbles.empty());
+        if (shot < 3) {
+            auto* counter = dynamic_cast<engine::Sprite*>(bonus->getChildByTag(24));
+            ASSERT_NE(counter, nullptr);
+            const std::string name = "gabrizchild" + std::to_string(shot + 1) + ".png";
+            EXPECT_EQ(counter->getName(), name);
+            EXPECT_EQ(counter->getSpriteFrame(), frames->findSpriteFrame(name));
+            EXPECT_EQ(at(5, 1), bonus.get());
+        }
+    }
+    EXPECT_EQ(at(5, 1), nullptr) << "freed by the third";
+    EXPECT_EQ(bonus->getParent(), nullptr);
+    EXPECT_EQ(bubbleCount(), 11);
+}
+
+TEST_F(Landing, AShotThatJoinsAPoppingGroupSetsOffNoNeighbour) {
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", "1 1 . 13", ". . . . . . . . . . ."}, 2, 20, 5);
+    Bubble* bomb = at(3, 1);
+    shootInto(2, 1, 1);
+    harness->step(2);
+    EXPECT_EQ(bomb->getChildrenCount(), 0u) << "no blast on the bomb";
+    EXPECT_EQ(soundCount(8), 0);
+    EXPECT_FALSE(bomb->destroyed);
+}
+
+TEST_F(Landing, TopRowMarkersGoOnlyWithShotsThatReachTheTopRow) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        Vec2 launch;  // layer offset from the cell below, added to its centre
+        Vec2 cellBelow;
+        Vec2 marked;
+        bool markerGoes;
+    };
+    const std::vector<Case> cases = {
+        {"straight up through a gap in the top row",
+         {"0 0 0 . . . . . 0 0 0"},
+         {0, 0},
+         {5, 2},
+         {5, 0},
+         true},
+        {"hits a row-1 bubble and settles into the marked cell above-left",
+         {"0 0 0 0 . 0 0 0 0 0 0", "1 1 1 1 1"},
+         {-5, 5},
+         {4, 1},
+         {4, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBoard(c.board, 1, 20, 10);
+        const size_t column = static_cast<size_t>(c.marked.x);
+        ASSERT_TRUE(level()->topRowMarkers[column]);
+        const int count = layer->targetCount;
+        launchAt(cellInLayer(static_cast<int>(c.cellBelow.x), static_cast<int>(c.cellBelow.y)) +
+                     c.launch,
+                 kUp, 2);
+        ASSERT_GE(stepUntil([&] { return layer->flyingBubbles.empty(); }, 60), 0);
+        ASSERT_NE(at(static_cast<int>(c.marked.x), 0), nullptr) << "the shot sits in the cell";
+        EXPECT_EQ(level()->topRowMarkers[column] == nullptr, c.markerGoes);
+        EXPECT_EQ(layer->targetCount, c.markerGoes ? count - 1 : count);
+    }
+}
+
+TEST_F(Landing, AFilledBottomRowGrowsTheBoardAndMovesItUpOnlyWhenItFillsTheScreen) {
+    struct Case {
+        const char* name;
+        int rows;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"a board as tall as the usable screen", 13, true},
+        {"a shorter board", 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A chain down column 5 to the second-last row; the last row is empty.
+        std::vector<std::string> rows;
+        for (int r = 0; r < c.rows - 1; ++r)
+            rows.push_back(". . . . . " + std::to_string(r % 2));
+        rows.push_back(". . . . . . . . . . .");
+        startBoard(rows, 2, 20, 5);
+        ASSERT_EQ(Bubble::usable_ScreenRows, 13);
+        ASSERT_EQ(Bubble::rowOffset, 0);
+        const float y = board()->getPositionY();
+        shootInto(5, c.rows - 1, 2);
+        ASSERT_NE(at(5, c.rows - 1), nullptr);
+        EXPECT_EQ(level()->bubbleMatrix.size(), static_cast<size_t>(c.rows + 1));
+        EXPECT_EQ(Bubble::rowOffset, c.moves ? 1 : 0);
+        harness->step(8);
+        EXPECT_NEAR(board()->getPositionY(), y + (c.moves ? 50.f : 0.f), 0.01f);
+    }
+}
+
+}  // namespace
