@@ -118,14 +118,17 @@ engine::Vec2 Bubble::calculate_Spritepos(engine::Vec2 gridPosition) {
     const double half = isOdd(r) ? 1.0 : 0.5;
     const double x = static_cast<double>(BubbleGrid_OriginX) - kCellWidth * column_offset +
                      (c + half) * kCellWidth;
-    const double y = static_cast<double>(g_visibleframeRect.height) + kCellWidth * rotateRowoffset -
-                     kTopMargin - kRowPitch * r - kRowPitch / 2 + 2.0 * g_visibleframeRect.originY;
+    // Rows hang from the top of the visible area, which lies originY above its height. (Adding
+    // originY twice, or leaving it out of the way back, put the top row under the panels on
+    // screens wider than 768:1165 and snapped shots into the wrong rows there.)
+    const double y = static_cast<double>(g_visibleframeRect.originY) + g_visibleframeRect.height +
+                     kCellWidth * rotateRowoffset - kTopMargin - kRowPitch * r - kRowPitch / 2;
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 engine::Vec2 Bubble::getPosition_InGrid(engine::Vec2 position, engine::Node* /*layer*/) {
-    const double top =
-        static_cast<double>(g_visibleframeRect.height) + kCellWidth * rotateRowoffset - kTopMargin;
+    const double top = static_cast<double>(g_visibleframeRect.originY) + g_visibleframeRect.height +
+                       kCellWidth * rotateRowoffset - kTopMargin;
     const int r = static_cast<int>((top - position.y) / kRowPitch);
     const double shift = isOdd(r) ? 0.5 : 0.0;
     const int c = static_cast<int>((position.x - static_cast<double>(BubbleGrid_OriginX) +

@@ -263,8 +263,11 @@ bool ScrollLevel::init() {
     if (!HelloWorld::init())
         return false;
     if (engine::RefPtr<engine::Sprite> vine = engine::Sprite::create(image::Vine)) {
+        // Measured from the bottom of the visible area, so it hangs under the top panels on
+        // every screen shape.
         vine->setPosition(g_visibleframeRect.center.x,
-                          48.f * static_cast<float>(Bubble::Total_ScreenRows) - 10.f);
+                          g_visibleframeRect.originY +
+                              48.f * static_cast<float>(Bubble::Total_ScreenRows) - 10.f);
         addChild(vine, 0);
     }
     schedule([this](float dt) { special_floatingBubbles(dt); }, 0.09f, kRepeatForever, 0.f,

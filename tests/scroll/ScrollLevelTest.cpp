@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppVisibleGameFrame.h"
 #include "effects/EffectSupport.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -194,6 +195,35 @@ TEST_F(Landing, AFilledBottomRowGrowsTheBoardAndMovesItUpOnlyWhenItFillsTheScree
         EXPECT_EQ(Bubble::rowOffset, c.moves ? 1 : 0);
         harness->step(8);
         EXPECT_NEAR(board()->getPositionY(), y + (c.moves ? 50.f : 0.f), 0.01f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Landing, EveryScreenShapeKeepsTheBoardUnderThePanelsAndShotsInTheirCells) {
+    struct Case {
+        const char* name;
+        engine::Size frame;
+    };
+    const std::vector<Case> cases = {
+        {"9:16 phone", {1080, 1920}},
+        {"9:20 phone", {1080, 2400}},
+        {"3:4 tablet, whose visible area starts 70.5 units up", {1536, 2048}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startHarness(c.frame);
+        startBoard({"0 0 0 0 0 0 0 0 0 0 0", "1 2 3 4 1 2 3 4 1 2", ". . . . . . . . . . ."}, 2, 20,
+                   5);
+        const float top = g_visibleframeRect.originY + g_visibleframeRect.height;
+        EXPECT_FLOAT_EQ(Bubble::calculate_Spritepos({0, 0}).y, top - 125.f);
+        for (const Vec2 cell : {Vec2{0, 0}, Vec2{10, 0}, Vec2{3, 1}, Vec2{7, 2}, Vec2{5, 9}}) {
+            EXPECT_EQ(Bubble::getPosition_InGrid(Bubble::calculate_Spritepos(cell), board()), cell);
+        }
+        engine::RefPtr<Bubble> shot = shootInto(4, 2, 0);
+        EXPECT_EQ(at(4, 2), shot.get()) << "the shot stuck where it was aimed";
     }
 }
 
