@@ -119,6 +119,13 @@ float HelloWorld::lowestAimY() const {
     return std::max(line, bubbleCannon->getCannonPosition().y);
 }
 
+bool HelloWorld::isAimPoint(Vec2 p) const {
+    if (p.y < firingLineY())
+        return false;
+    // A level shot would bounce between the walls for ever.
+    return !bubbleCannon || p.y > bubbleCannon->getCannonPosition().y;
+}
+
 int HelloWorld::portalLightPoints(int tag) {
     switch (tag) {
         case kPortalLightMiddleTag:
@@ -389,7 +396,7 @@ float HelloWorld::getAngleOfTwoVectors(Vec2 from, Vec2 to) {
 
 bool HelloWorld::onTouchBegan(engine::Touch* touch) {
     const Vec2 p = convertToNodeSpace(touch->getLocation());
-    if (p.y < lowestAimY()) {
+    if (!isAimPoint(p)) {
         bubbleCannon->setCannonRotation(0.f);
         aimRay.update(this, 90.f);
         aimRay.hideRay();
@@ -404,7 +411,7 @@ bool HelloWorld::onTouchBegan(engine::Touch* touch) {
 
 void HelloWorld::onTouchMoved(engine::Touch* touch) {
     const Vec2 p = convertToNodeSpace(touch->getLocation());
-    if (p.y < lowestAimY()) {
+    if (!isAimPoint(p)) {
         bubbleCannon->setCannonRotation(0.f);
         aimRay.update(this, 90.f);
         aimRay.hideRay();
@@ -428,7 +435,7 @@ void HelloWorld::onTouchEnded(engine::Touch* touch) {
     if (canFire()) {
         shotDirection = (p - cannon).getNormalized();
         const bool swapped = bubbleCannon->swap_CannonBubbles(this, touch);
-        if (p.y < lowestAimY() || swapped) {
+        if (!isAimPoint(p) || swapped) {
             bubbleCannon->setCannonRotation(0.f);
             aimRay.update(this, 90.f);
             return;

@@ -63,6 +63,9 @@ class HelloWorld : public engine::Layer, public BoardHost {
     // Touches below this y neither aim nor fire: the firing line, or the cannon itself where a
     // short screen puts the cannon above that line.
     float lowestAimY() const;
+    // A touch at `p` (layer coordinates) may aim and fire: not below the firing line, and above
+    // the cannon, so that no shot is fired level with it or into the floor.
+    bool isAimPoint(engine::Vec2 p) const;
 
     // Direction of a board shift.
     enum SCROLL : int {

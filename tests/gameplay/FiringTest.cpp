@@ -94,11 +94,16 @@ TEST_F(FiringTest, OnAShortScreenNothingIsFiredFromBelowTheCannon) {
     startOpenLevel();
     const float cannonY = cannon().y;
     ASSERT_GT(cannonY, HelloWorld::firingLineY());
-    release({600.f, cannonY - 1.f});
-    EXPECT_TRUE(layer->flyingBubbles.empty());
-    EXPECT_EQ(level()->moves, 20);
-    EXPECT_FLOAT_EQ(barrel(), 0.f);
-    release({600.f, cannonY});
+    // Neither below the cannon nor level with it, where a shot would bounce from wall to wall
+    // for ever.
+    for (const float y : {HelloWorld::firingLineY(), cannonY - 1.f, cannonY}) {
+        SCOPED_TRACE(y);
+        release({600.f, y});
+        EXPECT_TRUE(layer->flyingBubbles.empty());
+        EXPECT_EQ(level()->moves, 20);
+        EXPECT_FLOAT_EQ(barrel(), 0.f);
+    }
+    release({600.f, cannonY + 1.f});
     EXPECT_EQ(layer->flyingBubbles.size(), 1u);
     EXPECT_EQ(level()->moves, 19);
 }
@@ -208,7 +213,7 @@ TEST_F(FiringTest, ASideWallTurnsTheShotAndASunkShotIsGone) {
 
     layer->flyingBubbles.clear();
     shot->removeFromParent();
-    Bubble* sinking = launchAt({400.f, 5.f}, {0.f, -1.f});
+    engine::RefPtr<Bubble> sinking = launchAt({400.f, 5.f}, {0.f, -1.f});
     harness->step(1);
     EXPECT_LT(sinking->getPositionY(), 0.f);
     EXPECT_EQ(layer->flyingBubbles.size(), 1u);
