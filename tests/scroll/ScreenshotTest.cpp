@@ -72,9 +72,9 @@ TEST_F(Screenshots, TheBigMomentsOfAScrollLevel) {
 
         startHarness(shape);
         startBoard({"0 0 1 1 2 2 3 3 4 4 0", "2 2 2 2 2 2 2 2 2 2", "1 2 2 2 2 2 2 2 2 1",
-                    "1 1 3 3 3 3 3 3 1", "0 0 0 0 . . 0 0 0 0", ". . . . . . . . . . ."},
+                    "1 1 3 3 . . 3 3 1", "0 0 0 0 . . 0 0 0 0", ". . . . . . . . . . ."},
                    1, 20, 10);
-        land(4, 4, 2);  // joins the 2s above through the 3s' gap: a big group
+        land(4, 3, 2);  // into the gap under the 2s: twenty of them go
         harness->step(10);
         shoot("big-pop");
 
@@ -109,7 +109,7 @@ TEST_F(Screenshots, TheBigMomentsOfAScrollLevel) {
                     ". . . . . . . . . . ."},
                    1, 5, 2);
         BubbleExplode().createExplosion(at(0, 0));  // collects the last target
-        harness->step(45);
+        harness->step(75);  // the burst, the flight to the panel, then the lightning
         shoot("win-lightning");
         ASSERT_GE(stepUntil([&] { return layer->bonusList.size() >= 3; }, 200), 0);
         harness->step(12);
