@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,114 @@ TEST_F(Landing, EveryScreenShapeKeepsTheBoardUnderThePanelsAndShotsInTheirCells)
         engine::RefPtr<Bubble> shot = shootInto(4, 2, 0);
         EXPECT_EQ(at(4, 2), shot.get()) << "the shot stuck where it was aimed";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Landing, SpecialNeighboursReactToAShotThatStays) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<void(Bubble* neighbour, Bubble* shot)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a row eliminator is queued to go off", Bubble::kRowEliminator,
+         [this](Bubble* n, Bubble*) {
+             EXPECT_TRUE(n->activated);
+             ASSERT_FALSE(layer->matchQueue.empty());
+             EXPECT_EQ(layer->matchQueue.back(), n);
+         }},
+        {"a hidden bubble is revealed", Bubble::kHidden,
+         [](Bubble* n, Bubble*) {
+             EXPECT_EQ(n->category, Bubble::kSimple);
+             EXPECT_FLOAT_EQ(n->getScale(), 1.3f);
+         }},
+        {"a bomb blasts", Bubble::kBomb,
+         [this](Bubble* n, Bubble*) {
+             EXPECT_EQ(n->getChildrenCount(), 1u) << "the blast sprite";
+             EXPECT_EQ(soundCount(8), 1);
+         }},
+        {"a zombie turns the shot into a zombie", Bubble::kZombie,
+         [this](Bubble*, Bubble* shot) {
+             EXPECT_EQ(shot->imageId, Bubble::kZombie);
+             EXPECT_EQ(shot->category, Bubble::kObstacle);
+             EXPECT_EQ(soundCount(13), 1);
+         }},
+        {"wood cracks", Bubble::kWood,
+         [this](Bubble* n, Bubble*) {
+             EXPECT_EQ(n->imageId, Bubble::kCrackedWood);
+             EXPECT_EQ(at(5, 1), n) << "cracked, not broken";
+         }},
+        {"cracked wood breaks", Bubble::kCrackedWood,
+         [this](Bubble*, Bubble*) { EXPECT_EQ(at(5, 1), nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBoard({"0 0 0 0 0 0 0 0 0 0 0", ". . . . . " + std::to_string(c.kind),
+                    ". . . . . . . . . . ."},
+                   2, 20, 5);
+        engine::RefPtr<Bubble> n = at(5, 1);
+        engine::RefPtr<Bubble> shot = shootInto(4, 1, 1);
+        ASSERT_EQ(at(4, 1) ? at(4, 1) : shot.get(), shot.get());
+        c.check(n, shot);
+    }
+}
+
+TEST_F(Landing, AZombieGroupOfMoreThanFourMadeByTheShotGoesLazy) {
+    for (int zombies : {3, 4}) {
+        SCOPED_TRACE(std::to_string(zombies) + " zombies and the shot");
+        std::string row;
+        for (int i = 0; i < zombies; ++i)
+            row += "14 ";
+        startBoard({"0 0 0 0 0 0 0 0 0 0 0", row, ". . . . . . . . . . ."}, 2, 20, 5);
+        shootInto(zombies, 1, 1);
+        harness->step(16);
+        const bool lazy = zombies + 1 > 4;
+        for (int column = 0; column <= zombies; ++column)
+            EXPECT_EQ(at(column, 1) == nullptr, lazy) << "column " << column;
+    }
+}
+
+TEST_F(Landing, AShotOfTheCageColourBesideAReaperCagePartBreaksTheCell) {
+    for (int colour : {0, 1}) {
+        SCOPED_TRACE("shot colour " + std::to_string(colour));
+        // The reaper cell at (4, 4) with its ring of cage parts; (6, 4) hangs beside the ring.
+        startBoard({"0 0 0 0 0 0 0 0 0 0 0", ". . . . . . . . . . .", ". . . . . . . . . . .",
+                    ". . . . . . . . . . .", ". . . . 32 . 3", ". . . . . . . . . . ."},
+                   1, 20, 2);
+        Bubble* cell = at(4, 4);
+        launchAt(cellInLayer(5, 5), kUp, colour);  // beside two cage parts of its ring
+        ASSERT_GE(stepUntil([&] { return layer->flyingBubbles.empty(); }, 30), 0);
+        const bool broken = colour == 0;  // cage parts have colour 0
+        EXPECT_EQ(at(4, 4) == nullptr, broken);
+        EXPECT_EQ(layer->targetCount, broken ? 1 : 0);
+        if (!broken) {
+            EXPECT_EQ(at(4, 4), cell) << "the ring only turned";
+        }
+        EXPECT_TRUE(matrixAgrees());
+    }
+}
+
+TEST_F(Landing, EveryShotTurnsTheGears) {
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", ". . . . 1 2", ". . . . 15 3", ". . . . 4 0",
+                ". . . . . . . . . . ."},
+               2, 20, 5);
+    Bubble* gear = at(4, 2);
+    const std::vector<Vec2> ring = HelloWorld::neighbour_BubblesPositionList(2, 4);
+    std::vector<const Bubble*> before;
+    for (const Vec2& p : ring)
+        before.push_back(at(static_cast<int>(p.x), static_cast<int>(p.y)));
+    shootInto(9, 1, 1);  // far from the gear
+    for (size_t j = 0; j < ring.size(); ++j) {
+        EXPECT_EQ(at(static_cast<int>(ring[j].x), static_cast<int>(ring[j].y)),
+                  before[(j + 1) % ring.size()])
+            << "ring cell " << j;
+    }
+    EXPECT_FALSE(gear->rotated) << "ready for the next shot";
+    harness->step(35);
+    EXPECT_NEAR(gear->getRotation(), 60.f, 0.01f);
 }
 
 }  // namespace

@@ -177,3 +177,53 @@ TEST_F(WinLose, AMatchStillPoppingWhenTheMovesRunOutDecidesOnlyWhenTheQueueIsEmp
 }
 
 }  // namespace
+
+namespace {
+
+class Results : public ScrollFixture {};
+
+TEST_F(Results, TheResultsSceneShowsTheOutcomeAndATapPlaysTheLevelAgain) {
+    struct Case {
+        const char* name;
+        int state;
+        const char* picture;
+        const char* sound;
+    };
+    const std::vector<Case> cases = {
+        {"won", WinLoose::kWon, "completed", "GameSounds/levelcleared.ogg"},
+        {"lost", WinLoose::kLost, "failed", "GameSounds/levelfailed.ogg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startHarness();
+        clearSounds();
+        engine::RefPtr<engine::Scene> results = WinLoose::createScene(1, 1234, c.state, 2);
+        ASSERT_TRUE(results);
+        EXPECT_EQ(WinLoose::levelNumber, 1);
+        EXPECT_EQ(WinLoose::currentScore, 1234);
+        EXPECT_EQ(WinLoose::gameState, c.state);
+        EXPECT_EQ(WinLoose::currentlevelStar, 2);
+        harness->runScene(results);
+        harness->step(2);
+        EXPECT_NE(harness->findNode(c.picture), nullptr);
+        auto* score = harness->find<engine::Label>("score");
+        ASSERT_NE(score, nullptr);
+        EXPECT_EQ(score->getString(), "1234");
+        EXPECT_NE(harness->findNode("Panel/star1.png"), nullptr) << "two filled stars";
+        EXPECT_NE(harness->findNode("Panel/starblank2.png"), nullptr) << "and one blank";
+        EXPECT_EQ(soundCount(c.state == WinLoose::kWon ? 4 : 5), 1) << c.sound;
+
+        harness->pressKey(engine::KeyCode::Back);
+        harness->step(2);
+        EXPECT_EQ(harness->scene(), results.get()) << "the back key does not skip the results";
+
+        harness->tap(g_visibleframeRect.center);
+        harness->step(3);
+        auto* again = harness->find<ScrollLevel>("scrollLayer");
+        ASSERT_NE(again, nullptr) << "a tap plays the level again";
+        EXPECT_EQ(again->levelNumber, 1);
+        EXPECT_EQ(again->score, 0);
+    }
+}
+
+}  // namespace
