@@ -9,6 +9,7 @@
 #include "effects/BombExlodeEffect.h"
 #include "effects/BubbleExplode.h"
 #include "effects/CageBubbleExplode.h"
+#include "effects/EffectSupport.h"
 #include "effects/HiddenBubbleExplode.h"
 #include "effects/ScoreEffect.h"
 #include "effects/WoodBubbleEffect.h"
@@ -108,7 +109,7 @@ void HelloWorld::findAndProcessFloatingBubbles(float /*dt*/) {
 
     for (const RefPtr<Bubble>& f : loose) {
         if (f->category == Bubble::kPower && !f->activated) {
-            lv->setBubbleAt(f->row, f->column, nullptr);
+            EffectSupport::clearSlot(this, f);
             if (f->imageId == Bubble::kRowEliminator) {
                 f->activated = true;
                 floatingQueue.push_back(f);
@@ -155,7 +156,7 @@ void HelloWorld::findAndProcessFloatingBubbles(float /*dt*/) {
                 f->setSpriteFrame(frame::CageBlur);
                 f->setColor({82, 200, 75});
             }
-            lv->setBubbleAt(f->row, f->column, nullptr);
+            EffectSupport::clearSlot(this, f);
         }
     }
 

@@ -138,8 +138,10 @@ void turnIntoZombie(ScrollLevel& layer, Bubble* shot) {
 
 // The special neighbours of a shot that stayed on the board react to it, in neighbour order.
 void reactToLanding(ScrollLevel& layer, const engine::RefPtr<Bubble>& shot) {
+    Level* lv = layer.level();
     for (const engine::RefPtr<Bubble>& n : layer.neighbour_BubblesList(shot->row, shot->column)) {
-        if (!n)
+        // An earlier reaction (a freed bonus bubble's floating search) may have dropped it.
+        if (!n || lv->bubbleAt(n->row, n->column) != n)
             continue;
         switch (n->imageId) {
             case Bubble::kRowEliminator:
