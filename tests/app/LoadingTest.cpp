@@ -336,7 +336,9 @@ TEST_F(MainPageAfterLoading, PlayStartsTheLevelGivenOnTheCommandLineElseLevelOne
         HelloWorld* level = runningLevel(*h_);
         ASSERT_NE(level, nullptr) << "the level scene should run after the fade";
         EXPECT_EQ(level->levelNumber, c.expectedLevel);
-        EXPECT_EQ(LevelReadFromJson::levelType, Level::CLEAR_TOP);
+        // Hand-made levels are of the two scrolling kinds.
+        EXPECT_TRUE(LevelReadFromJson::levelType == Level::CLEAR_TOP ||
+                    LevelReadFromJson::levelType == Level::FREE_KITTY);
     }
 }
 
