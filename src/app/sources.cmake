@@ -1,9 +1,9 @@
 list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AppVisibleGameFrame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DemoScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostCalls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Loading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Replay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundManager.cpp
 )
