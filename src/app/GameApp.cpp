@@ -1,9 +1,12 @@
 #include "app/GameApp.h"
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/GameOptions.h"
 #include "app/Loading.h"
+#include "app/Replay.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/View.h"
 
@@ -57,6 +60,16 @@ bool GameApp::applicationDidFinishLaunching() {
     // 7. Once more; it changes nothing.
     director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
                                       ResolutionPolicy::NoBorder);
+
+    // A session to record or play starts before the first screen: its ticks count from the
+    // start, and its input comes ahead of every screen's.
+    const GameOptions& options = GameOptions::current();
+    if (options.replay) {
+        Replay::startPlayback(*options.replay);
+    } else if (!options.recordPath.empty()) {
+        Replay::startRecording(options.recordPath, engine::Random::global().getSeed(),
+                               options.level, director->getFrameSize());
+    }
 
     // 8. The first screen; the load ends on the main page, or on the level --level names.
     director->runWithScene(Loading::createScene());

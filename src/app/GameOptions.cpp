@@ -58,6 +58,9 @@ Starpop, a bubble shooter.
                      after N frames)
   --screenshot FILE  write the last frame as PNG (needs --headless or --frames)
   --seed N           seed for every random choice, to replay a run exactly
+  --record FILE      write the seed and every touch of this session to FILE
+  --replay FILE      play the session recorded in FILE (its seed and level; headless, its
+                     length and frame size too)
   --help             show this text
 )";
     return text;
@@ -73,7 +76,7 @@ bool GameOptions::parse(int argc, const char* const* argv, int& exitCode) {
         std::fputs(usage(program).c_str(), stdout);
     if (!result.error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", program.c_str(), result.error.c_str(),
-                     usage(program).c_str());
+                     result.showUsage ? usage(program).c_str() : "");
     }
     exitCode = result.exitCode;
     return result.run;
@@ -83,6 +86,7 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
     *this = GameOptions{};
     ParseResult result;
     bool framesGiven = false;
+    std::string replayPath;
     auto fail = [&](std::string message) {
         result.run = false;
         result.error = std::move(message);
@@ -140,6 +144,11 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
                 return fail(name + " wants WxH with each side from 64 to 16384, not \"" +
                             std::string(v) + "\"");
             }
+        } else if (arg == "--record" || arg == "--replay") {
+            std::string_view v;
+            if (!takeValue(v) || v.empty())
+                return fail(name + " needs a file");
+            (arg == "--record" ? recordPath : replayPath) = std::string(v);
         } else if (arg == "--assets" || arg == "--data" || arg == "--screenshot") {
             std::string_view v;
             if (!takeValue(v) || v.empty())
@@ -170,6 +179,33 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
         }
     }
 
+    if (!replayPath.empty()) {
+        if (!recordPath.empty())
+            return fail("--record and --replay do not go together");
+        Replay loaded;
+        std::string problem;
+        if (loaded.readFromFile(replayPath, problem)) {
+            seed = loaded.seed;
+            level = loaded.level;
+            if (headless && !framesGiven) {
+                frames = static_cast<int>(loaded.frames);
+                framesGiven = true;
+            }
+            if (headless && windowWidth == 0) {
+                windowWidth = static_cast<int>(loaded.frameSize.width);
+                windowHeight = static_cast<int>(loaded.frameSize.height);
+            }
+            replay = std::move(loaded);
+        } else {
+            replayProblem = "cannot play \"" + replayPath + "\": " + problem;
+            if (headless) {
+                fail("--replay: " + replayProblem);
+                result.exitCode = 1;
+                result.showUsage = false;
+                return result;
+            }
+        }
+    }
     if (headless && !framesGiven)
         frames = kDefaultHeadlessFrames;
     if (!screenshotPath.empty() && !headless && frames == 0) {
@@ -210,6 +246,8 @@ void GameOptions::apply() const {
         s = (static_cast<uint64_t>(device()) << 32) ^ device();
     }
     engine::Random::global().seed(s);
+    if (!replayProblem.empty())
+        ENGINE_LOGE("Replay: %s; the game starts normally", replayProblem.c_str());
     ENGINE_LOGI("GameOptions: random seed %llu (replay with --seed %llu)",
                 static_cast<unsigned long long>(s), static_cast<unsigned long long>(s));
 }

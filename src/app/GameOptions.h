@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Replay.h"
 #include "engine/platform/Application.h"
 
 // The game's command line. Parsing never exits the process itself: main returns the exit code
@@ -13,10 +14,11 @@
 class GameOptions {
   public:
     struct ParseResult {
-        bool run = true;    // false: end with exitCode
-        int exitCode = 0;   // 0 after --help, 2 after a bad option
-        bool help = false;  // --help was asked for
-        std::string error;  // what was wrong, for the player
+        bool run = true;        // false: end with exitCode
+        int exitCode = 0;       // 0 after --help, 2 after a bad option
+        bool help = false;      // --help was asked for
+        std::string error;      // what was wrong, for the player
+        bool showUsage = true;  // false when the fault is a file's, not the command line's
     };
 
     // True when the game should run; otherwise `exitCode` says how main should end. Prints the
@@ -46,6 +48,13 @@ class GameOptions {
     int frames = 0;  // headless: ticks to run (kDefaultHeadlessFrames when not given)
     std::string screenshotPath;
     std::optional<uint64_t> seed;
+    std::string recordPath;  // --record: where the session is written
+    // --replay: the session to play, read and checked while parsing. Its seed, level, length
+    // (headless) and frame size (headless) stand in for options not given.
+    std::optional<Replay> replay;
+    // Windowed: why the replay file could not be played (logged by apply; the game starts
+    // normally). Headless runs end with exit code 1 instead.
+    std::string replayProblem;
 
     static constexpr int kDefaultHeadlessFrames = 60;
     static constexpr int kLevelCount = 360;

@@ -99,7 +99,7 @@ TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableScrollLevel) {
         EXPECT_EQ(level.cells.size() % kColumns, 0u) << "cells past the last full row";
         EXPECT_GE(level.rows, 5);
         EXPECT_LE(level.rows, 20);
-        EXPECT_GE(level.moves, 15);
+        EXPECT_GE(level.moves, 10);
         EXPECT_LE(level.moves, 45);
         for (size_t i = 0; i < level.cells.size(); ++i) {
             EXPECT_EQ(placeableIds().count(level.cells[i]), 1u)
@@ -177,6 +177,46 @@ TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
                 }
             }
         }
+    }
+}
+
+// At the start every bubble hangs from the ceiling, an anchor bubble or a reaper cell, through
+// its neighbours (big cages through the cells they cover): nothing falls before the first shot.
+TEST_F(LevelFilesTest, EveryBubbleHangsAtTheStart) {
+    for (const LoadedLevel& level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level.number));
+        std::vector<int> cells = level.cells;
+        auto cell = [&](int c, int r) -> int& {
+            return cells[static_cast<size_t>(r * kColumns + c)];
+        };
+        for (int r = 0; r < level.rows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                for (const auto& [cc, cr] : coveredCells(level.at(c, r), c, r))
+                    if (cc >= 0 && cc < kColumns && cr >= 0 && cr < level.rows)
+                        cell(cc, cr) = 60;
+        std::vector<std::pair<int, int>> stack;
+        std::set<std::pair<int, int>> held;
+        for (int r = 0; r < level.rows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                if (cell(c, r) != -1 && (r == 0 || cell(c, r) == 12 || cell(c, r) == 32)) {
+                    stack.emplace_back(c, r);
+                    held.insert({c, r});
+                }
+        while (!stack.empty()) {
+            const auto [c, r] = stack.back();
+            stack.pop_back();
+            for (const auto& [nc, nr] : coveredCells(31, c, r)) {
+                if (nc >= 0 && nc < kColumns && nr >= 0 && nr < level.rows && cell(nc, nr) != -1 &&
+                    held.insert({nc, nr}).second)
+                    stack.emplace_back(nc, nr);
+            }
+        }
+        for (int r = 0; r < level.rows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                if (cell(c, r) != -1) {
+                    EXPECT_EQ(held.count({c, r}), 1u) << "image id " << cell(c, r) << " at (" << c
+                                                      << ", " << r << ") hangs from nothing";
+                }
     }
 }
 

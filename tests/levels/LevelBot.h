@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Geometry.h"
+
+class GameHarness;
+class HelloWorld;
+
+// A player for scroll levels that knows only what is on screen: for both magazine colours it
+// traces the shot at many angles (walls reflect it, the first bubble within reach stops it),
+// predicts where the bubble settles and what a landing there pops and drops, and fires the
+// angle that does the most for the level's goal. No search ahead; the game decides what really
+// happens, so a wrong guess costs a move, nothing more.
+//
+// It plays only through touches: a release away from the cannon to fire, a tap on the waiting
+// bubble to swap.
+class LevelBot {
+  public:
+    struct Shot {
+        // Where the touch ends, in the layer's (design) coordinates.
+        engine::Vec2 touch;
+        // Swap the magazine first: the waiting bubble's colour does more.
+        bool swapFirst = false;
+        double value = 0;
+    };
+
+    struct Outcome {
+        bool decided = false;
+        bool won = false;
+        int score = 0;
+        int shots = 0;
+        uint64_t frames = 0;
+    };
+
+    // The best shot on the layer's board now, or none when no angle reaches a slot.
+    static std::optional<Shot> chooseShot(const HelloWorld& layer);
+
+    // Steps the harness and plays whatever level is on screen until one is decided and
+    // `tailFrames` more have passed, or `frameBudget` frames have been stepped. With a
+    // `screenshotPrefix`, the screen before every shot and at the end goes to numbered PNGs.
+    // `patience` is how many frames the board must be ready before the bot shoots; other
+    // values give other games (the cannon deals by the clock, so by the frame).
+    static Outcome play(GameHarness& harness, uint64_t frameBudget, int tailFrames = 30,
+                        const std::string& screenshotPrefix = "", int patience = 12);
+
+    // The gameplay layer of the running scene, if a level is on screen.
+    static HelloWorld* levelOnScreen(GameHarness& harness);
+};
