@@ -53,6 +53,7 @@ Starpop, a bubble shooter.
   --data DIR         where settings and progress are kept (default: $STARPOP_DATA_DIR,
                      else the per-user data folder)
   --level N          open level N (1-360) directly
+  --board FILE       show the board of a level file (an asset name or a path), not played
   --headless         no window, no sound: run a fixed number of frames on virtual time, exit
   --frames N         number of 1/60 s frames to run (headless default 60; windowed: quit
                      after N frames)
@@ -149,6 +150,11 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
             if (!takeValue(v) || v.empty())
                 return fail(name + " needs a file");
             (arg == "--record" ? recordPath : replayPath) = std::string(v);
+        } else if (arg == "--board") {
+            std::string_view v;
+            if (!takeValue(v) || v.empty())
+                return fail(name + " needs a level file");
+            boardFile = std::string(v);
         } else if (arg == "--assets" || arg == "--data" || arg == "--screenshot") {
             std::string_view v;
             if (!takeValue(v) || v.empty())

@@ -41,9 +41,10 @@ class GameOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     bool mute = false;
-    std::string assetDir;  // empty: the build tree's generated assets
-    std::string dataDir;   // empty: STARPOP_DATA_DIR, else the per-user data folder
-    int level = 0;         // 0: the normal start; otherwise the level to open
+    std::string assetDir;   // empty: the build tree's generated assets
+    std::string dataDir;    // empty: STARPOP_DATA_DIR, else the per-user data folder
+    int level = 0;          // 0: the normal start; otherwise the level to open
+    std::string boardFile;  // --board: a level file shown as a board, not played
     bool headless = false;
     int frames = 0;  // headless: ticks to run (kDefaultHeadlessFrames when not given)
     std::string screenshotPath;

@@ -4,6 +4,7 @@
 #include "app/AssetNames.h"
 #include "app/GameOptions.h"
 #include "app/SoundManager.h"
+#include "board/BoardPreview.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/AnimationCache.h"
@@ -73,6 +74,8 @@ void Loading::loadResources() {
 }
 
 RefPtr<Scene> Loading::createNextScene() {
+    if (const std::string& board = GameOptions::current().boardFile; !board.empty())
+        return BoardPreview::createScene(board);
     if (const int level = GameOptions::current().level; level > 0) {
         if (RefPtr<Scene> scene = MainPage::createLevelScene(level))
             return scene;

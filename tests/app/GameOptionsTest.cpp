@@ -71,6 +71,7 @@ TEST(GameOptions, MistakesEndWithExitCodeTwoAndSayWhat) {
         {"negative frames", {"--frames", "-1"}, "--frames"},
         {"level out of range", {"--level", "361"}, "--level"},
         {"level zero", {"--level", "0"}, "--level"},
+        {"board without a file", {"--board"}, "--board"},
         {"window without x", {"--window", "540"}, "--window"},
         {"window too small", {"--window", "10x10"}, "--window"},
         {"window trailing junk", {"--window", "540x960px"}, "--window"},
@@ -97,8 +98,8 @@ TEST(GameOptions, HelpEndsWithExitCodeZeroAndListsEveryOption) {
     EXPECT_EQ(r.exitCode, 0);
     const std::string text = GameOptions::usage("starpop");
     for (const char* option :
-         {"--window", "--fullscreen", "--mute", "--assets", "--data", "--level", "--headless",
-          "--frames", "--screenshot", "--seed", "--help"}) {
+         {"--window", "--fullscreen", "--mute", "--assets", "--data", "--level", "--board",
+          "--headless", "--frames", "--screenshot", "--seed", "--help"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
 }
