@@ -141,6 +141,14 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
         reject(sourceName, "\"a\" is not an array");
         return false;
     }
+    // Thousands of rows are a broken file, not a level: building the board would stall the
+    // phone for seconds and take hundreds of megabytes.
+    const size_t columns = static_cast<size_t>(type == 3 ? kRotatingColumns : kScrollColumns);
+    if (cellsIt->size() / columns > static_cast<size_t>(kMaxRows)) {
+        reject(sourceName, "\"a\" holds " + std::to_string(cellsIt->size() / columns) +
+                               " rows, more than " + std::to_string(kMaxRows));
+        return false;
+    }
     std::vector<int> ids;
     ids.reserve(cellsIt->size());
     for (size_t i = 0; i < cellsIt->size(); ++i) {
@@ -163,6 +171,11 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
     total_column = type == 3 ? kRotatingColumns : kScrollColumns;
     total_row = static_cast<int>(ids.size() / static_cast<size_t>(total_column));
     image_Id_List = std::move(ids);
+    // Readable, but the board will be empty: worth a line for whoever made the file.
+    if (total_row == 0)
+        ENGINE_LOGW("level file \"%.*s\": \"a\" holds %zu cells, not one whole row of %d",
+                    static_cast<int>(sourceName.size()), sourceName.data(), image_Id_List.size(),
+                    total_column);
     ENGINE_LOGD("level file \"%.*s\": %d rows of %d columns", static_cast<int>(sourceName.size()),
                 sourceName.data(), total_row, total_column);
     return true;

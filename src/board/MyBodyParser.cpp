@@ -106,10 +106,16 @@ MyBodyParser* MyBodyParser::getInstance() {
 
 bool MyBodyParser::parseJsonFile(std::string_view fileName) {
     const std::vector<uint8_t> bytes = engine::FileUtils::getInstance()->getDataFromFile(fileName);
-    return parse(bytes.data(), bytes.size());
+    const bool ok = parse(bytes.data(), bytes.size());
+    source_ = "\"" + std::string(fileName) + "\"";
+    // A missing file is reported by the file reader; an unreadable one is ours to report.
+    if (!ok && !bytes.empty())
+        ENGINE_LOGW("body file %s is not valid JSON; it holds no bodies", source_.c_str());
+    return ok;
 }
 
 bool MyBodyParser::parse(const uint8_t* bytes, size_t length) {
+    source_ = "(bodies from memory)";
     if (!bytes || length == 0) {
         document_ = Json();
         return false;
@@ -138,8 +144,8 @@ engine::RefPtr<engine::PhysicsBody> MyBodyParser::bodyFormJson(
     const std::string fault = buildPolygons(document_, node->getContentSize(),
                                             node->getAnchorPoint(), bodyName, polygons);
     if (!fault.empty()) {
-        ENGINE_LOGW("body: %.*s not found! (%s)", static_cast<int>(bodyName.size()),
-                    bodyName.data(), fault.c_str());
+        ENGINE_LOGW("body: %.*s not found! (%s; body file %s)", static_cast<int>(bodyName.size()),
+                    bodyName.data(), fault.c_str(), source_.c_str());
         return nullptr;
     }
     engine::RefPtr<engine::PhysicsBody> body = engine::PhysicsBody::create();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,4 +49,6 @@ class MyBodyParser {
     MyBodyParser() = default;
 
     nlohmann::json document_;
+    // The file the bodies came from, so a missing body names the file to fix.
+    std::string source_ = "(no body file)";
 };

@@ -61,10 +61,15 @@ TEST_F(LevelReadFromJsonTest, RowsAndColumnsFollowTheLevelType) {
         {"free the kitty, 10 cells: no full row", 2, 10, 11, 0},
         {"rotating, 150 cells", 3, 150, 15, 10},
         {"rotating, no cells", 3, 0, 15, 0},
+        {"clear the top, 1000 rows: the most a board holds", 1, 11 * 1000 + 10, 11, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log;
         ASSERT_TRUE(LevelReadFromJson::readFromText(level(c.type, cells(c.cellCount, 1)), c.name));
+        // An empty board is readable but worth a line naming the file.
+        EXPECT_EQ(log.countContaining("not one whole row"), c.rows == 0 ? 1 : 0);
+        EXPECT_EQ(log.countContaining(c.name), c.rows == 0 ? 1 : 0);
         EXPECT_EQ(LevelReadFromJson::total_column, c.columns);
         EXPECT_EQ(LevelReadFromJson::total_row, c.rows);
         // Cells past the last full row stay in the list for the free-the-kitty count.
@@ -116,6 +121,9 @@ TEST_F(LevelReadFromJsonTest, AnInvalidFileKeepsThePreviousLevel) {
         {"negative cell", level(1, "[1, -1, 0]"), "cell 1 is -1"},
         {"cage part in a file", level(1, "[60]"), "cell 0 is 60"},
         {"kind without a picture or rule", level(1, "[1, 19]"), "cell 1 is 19"},
+        {"more rows than a board holds", level(1, cells(11 * 1001, 5)),
+         "1001 rows, more than 1000"},
+        {"rotating, more rows than a board holds", level(3, cells(15 * 1001 + 14, 5)), "1001 rows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
