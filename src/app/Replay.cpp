@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -142,6 +143,12 @@ struct Session {
     }
 
     void attach() {
+        if (!engine::Clock::instance().isVirtual()) {
+            ENGINE_LOGW(
+                "Replay: the clock is real time here, and the cannon deals its colours by "
+                "the clock: this session may play out differently when replayed (headless "
+                "runs replay exactly)");
+        }
         director = engine::Director::getInstance();
         baseTick = director->getTotalTicks();
         gate = engine::EventListenerTouchOneByOne::create();
