@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -84,7 +86,11 @@ bool FileUtils::escapesRoot(std::string_view name) {
 }
 
 void FileUtils::setAssetRoot(std::string_view root) {
-    root_ = std::string(root);
+    // Full paths handed out are taken back as they are (a skeleton's atlas, a sheet's image);
+    // a relative root would make them relative, and the root would then be put in front twice.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(root), ec);
+    root_ = ec || root.empty() ? std::string(root) : absolute.lexically_normal().string();
 }
 
 void FileUtils::addSearchPath(std::string_view path) {
