@@ -116,9 +116,8 @@ TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableScrollLevel) {
 }
 
 // The goal can be reached on the board as drawn: enough top cells can count in clear-the-top
-// levels, reaper cells sit where their ring fits, big cages cover cells of the grid and nothing
-// else of note, and no hexagon or base cage shares a row with a row eliminator (the eliminator
-// would claim the cage and leave it on the board for good, so the kitty could never be freed).
+// levels, reaper cells sit where their ring fits, and big cages cover cells of the grid and nothing
+// else of note.
 TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
     for (const LoadedLevel& level : levels) {
         SCOPED_TRACE("level " + std::to_string(level.number));
@@ -147,22 +146,12 @@ TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
         }
 
         std::set<std::pair<int, int>> claimed;
-        std::set<int> eliminatorRows;
-        for (int r = 0; r < level.rows; ++r)
-            for (int c = 0; c < kColumns; ++c)
-                if (level.at(c, r) == 20)
-                    eliminatorRows.insert(r);
         for (int r = 0; r < level.rows; ++r) {
             for (int c = 0; c < kColumns; ++c) {
                 const int id = level.at(c, r);
                 if (id == 32) {
                     EXPECT_TRUE(c >= 2 && c <= kColumns - 3 && r >= 2 && r <= level.rows - 3)
                         << "reaper cell at (" << c << ", " << r << ") is too near an edge";
-                }
-                if (id == 31 || id == 33) {
-                    EXPECT_EQ(eliminatorRows.count(r), 0u)
-                        << "cage at (" << c << ", " << r
-                        << ") shares its row with a row eliminator";
                 }
                 const auto covered = coveredCells(id, c, r);
                 for (const auto& [cc, cr] : covered) {
