@@ -16,6 +16,7 @@
 #include "engine/events/KeyCode.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/TransitionFade.h"
@@ -53,6 +54,14 @@ bool MainPage::init() {
     auto playItem = MenuItemImage::create(image::MainPlay, image::MainPlay,
                                           [this](Ref* sender) { play(sender); });
     playItem->setName(kPlayName);
+    // Without its picture the play button has no size: nothing to see or tap, and no way into
+    // the game at all. A plain panel of the picture's size stands in.
+    if (playItem->getContentSize().width <= 0 || playItem->getContentSize().height <= 0) {
+        constexpr float kStandInSize = 240.f;
+        playItem->setContentSize({kStandInSize, kStandInSize});
+        if (auto face = LayerColor::create(Color4B(255, 196, 64, 230), kStandInSize, kStandInSize))
+            playItem->addChild(face);
+    }
     playItem->setAnchorPoint({0.5f, 0.5f});
     playItem->setPosition(centre);
     auto likeItem =

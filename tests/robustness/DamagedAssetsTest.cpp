@@ -333,6 +333,7 @@ std::vector<Case> cases() {
         {"aim dot valid header, cut data", "particle.png", keptHead(100)},
         {"score panel removed", "newPanels/scorepanel.png", removed()},
         {"result panel garbage", "Panel/readybase.png", garbage()},
+        {"play button image removed", "mainplay.png", removed()},
         // Fonts.
         {"score font removed", "Panel/newFont/score.fnt", removed()},
         {"score font truncated", "Panel/newFont/score.fnt", truncatedToHalf()},
