@@ -50,6 +50,7 @@ class DamagedSettingsTest : public ::testing::Test {
 
 TEST_F(DamagedSettingsTest, TheGameStartsKeepsTheDamagedFileAsideAndWritesAValidOne) {
     const std::string valid = R"({"unlockedLevels": 5, "playerName": "Ada"})";
+    static constexpr char kGarbage[] = "\x89\x01\xff{{\"\0\0zz";
     struct Case {
         const char* name;
         std::string contents;
@@ -57,7 +58,7 @@ TEST_F(DamagedSettingsTest, TheGameStartsKeepsTheDamagedFileAsideAndWritesAValid
         int unlockedLevels;  // read back before the new write (default 1)
     };
     const Case cases[] = {
-        {"garbage", std::string("\x89\x01\xff{{\"\0\0zz", 12), true, 1},
+        {"garbage", std::string(kGarbage, sizeof kGarbage - 1), true, 1},
         {"truncated", valid.substr(0, valid.size() / 2), true, 1},
         {"zero bytes", "", true, 1},
         {"an array, not an object", "[1, 2, 3]", true, 1},
