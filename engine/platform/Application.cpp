@@ -109,8 +109,9 @@ bool Application::startUp(const RunOptions& options) {
     framesRendered_ = 0;
 
     initGLContextAttrs();
-    if (options_.headless) {
+    if (options_.headless || options_.gameTimeClock)
         Clock::instance().useVirtualTime(0.0);
+    if (options_.headless) {
         setView(View::createHeadless(options_.headlessFrameSize));
     } else {
         // Fingers arrive as touches of their own, not also as a mouse; the back key reaches
@@ -135,10 +136,18 @@ bool Application::startUp(const RunOptions& options) {
         ENGINE_LOGE("Application: launch failed");
         return false;
     }
-    lastTime_ = Clock::instance().now();
+    lastTime_ = pacingSeconds();
     accumulator_ = 0;
     needsRender_ = true;
     return true;
+}
+
+double Application::pacingSeconds() const {
+    // On game time the engine clock only moves with ticks, so pacing needs the real one.
+    if (options_.gameTimeClock && !options_.headless)
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    return Clock::instance().now();
 }
 
 int Application::runHeadless() {
@@ -164,7 +173,7 @@ bool Application::frame() {
     if (quit_ || director->isEnding())
         return false;
 
-    const double now = Clock::instance().now();
+    const double now = pacingSeconds();
     double elapsed = now - lastTime_;
     lastTime_ = now;
     const double interval = director->getAnimationInterval();
@@ -173,7 +182,7 @@ bool Application::frame() {
     if (!director->isAnimating()) {
         // Stopped (in the background): no ticks, no drawing; sleep until something happens.
         accumulator_ = 0;
-        if (!Clock::instance().isVirtual())
+        if (!Clock::instance().isVirtual() || options_.gameTimeClock)
             SDL_WaitEventTimeout(nullptr, 100);
         return true;
     }
@@ -183,6 +192,8 @@ bool Application::frame() {
     accumulator_ += elapsed;
     while (accumulator_ >= interval && lastFrameTicks_ < kMaxTicksPerFrame &&
            director->isAnimating()) {
+        if (options_.gameTimeClock && !options_.headless)
+            Clock::instance().advance(interval);
         director->tick();
         accumulator_ -= interval;
         ++lastFrameTicks_;
@@ -199,7 +210,7 @@ bool Application::frame() {
         render();
         if (lastFrame)
             return false;
-    } else if (!Clock::instance().isVirtual()) {
+    } else if (!Clock::instance().isVirtual() || options_.gameTimeClock) {
         // Early for the next tick (no vsync, or a faster display): wait for it or for input.
         const int ms = static_cast<int>((interval - accumulator_) * 1000.0);
         if (ms > 0)
@@ -242,7 +253,7 @@ void Application::enterForeground() {
     ENGINE_LOGI("Application: foreground");
     applicationWillEnterForeground();
     // Time spent hidden is not game time: resume where the game stopped.
-    lastTime_ = Clock::instance().now();
+    lastTime_ = pacingSeconds();
     accumulator_ = 0;
     needsRender_ = true;
 }

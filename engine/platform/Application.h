@@ -34,6 +34,9 @@ class Application {
         std::string screenshotPath;
         // Headless frame size in pixels; windowed runs take the window's drawable size.
         Size headlessFrameSize{1080, 1920};
+        // Windowed: the engine clock runs on game time (one frame interval per tick) while
+        // the loop still keeps pace with real time, so a recorded session replays exactly.
+        bool gameTimeClock = false;
     };
 
     Application();
@@ -80,6 +83,8 @@ class Application {
     void enterBackground(bool byMinimise);
     void enterForeground();
     void render();
+    // Seconds for keeping the loop in step with real time (see RunOptions::gameTimeClock).
+    double pacingSeconds() const;
     int touchIdForFinger(int64_t fingerId, bool create);
     Vec2 designPointFromWindow(float x, float y) const;
     Vec2 designPointFromNormalized(float x, float y) const;

@@ -271,6 +271,8 @@ engine::Application::RunOptions GameOptions::runOptions() const {
     run.headless = headless;
     run.frames = frames;
     run.screenshotPath = screenshotPath;
+    // The cannon deals by the clock: recorded and replayed sessions run it on game time.
+    run.gameTimeClock = !recordPath.empty() || replay.has_value();
     if (headless && windowWidth > 0) {
         run.headlessFrameSize = {static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
     }
