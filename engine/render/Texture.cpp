@@ -1,5 +1,9 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -26,6 +30,65 @@ Uint32 sdlFormat(Texture::PixelFormat f) {
             return SDL_PIXELFORMAT_RGBA5551;
     }
     return SDL_PIXELFORMAT_RGBA32;
+}
+
+// Larger than any picture the game draws; a header claiming more is damaged or hostile, and
+// decoding it would allocate gigabytes before failing (on a phone: the app is killed).
+constexpr uint32_t kMaxImageSide = 8192;
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Reads the picture size from a PNG or JPEG header without decoding. False when the header
+// does not say (other formats, or too short); the decoder then judges the file.
+bool headerSize(const unsigned char* p, size_t n, uint32_t& w, uint32_t& h) {
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::equal(kPng, kPng + 8, p)) {
+        w = bigEndian32(p + 16);
+        h = bigEndian32(p + 20);
+        return true;
+    }
+    if (n < 4 || p[0] != 0xff || p[1] != 0xd8)
+        return false;
+    // JPEG: walk the markers to the first start-of-frame.
+    size_t i = 2;
+    while (i + 9 < n) {
+        if (p[i] != 0xff) {
+            ++i;
+            continue;
+        }
+        const unsigned char marker = p[i + 1];
+        const size_t length = size_t{p[i + 2]} << 8 | p[i + 3];
+        const bool startOfFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (startOfFrame) {
+            h = uint32_t{p[i + 5]} << 8 | p[i + 6];
+            w = uint32_t{p[i + 7]} << 8 | p[i + 8];
+            return true;
+        }
+        if (length < 2)
+            return false;
+        i += 2 + length;
+    }
+    return false;
+}
+
+bool sizeAcceptable(const unsigned char* head, size_t n, const std::string& path) {
+    uint32_t w = 0, h = 0;
+    if (headerSize(head, n, w, h) && (w > kMaxImageSide || h > kMaxImageSide)) {
+        ENGINE_LOGE("Texture: '%s' claims %ux%u pixels, more than %u a side; not loaded",
+                    path.c_str(), w, h, kMaxImageSide);
+        return false;
+    }
+    return true;
+}
+
+bool fileSizeAcceptable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(64 * 1024);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    return sizeAcceptable(head.data(), static_cast<size_t>(in.gcount()), path);
 }
 }  // namespace
 
@@ -98,6 +161,8 @@ RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat
         ENGINE_LOGE("Texture: no image file given");
         return nullptr;
     }
+    if (!fileSizeAcceptable(fullPath))
+        return nullptr;
     SDL_Surface* decoded = IMG_Load(fullPath.c_str());
     if (!decoded) {
         ENGINE_LOGE("Texture: cannot load image '%s': %s", fullPath.c_str(), IMG_GetError());
@@ -113,6 +178,8 @@ RefPtr<Texture> Texture::createWithImageData(const void* bytes, size_t size, std
         ENGINE_LOGE("Texture: no image data for '%s'", path.c_str());
         return nullptr;
     }
+    if (!sizeAcceptable(static_cast<const unsigned char*>(bytes), size, path))
+        return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!decoded) {
