@@ -218,3 +218,30 @@ TEST_F(ApplicationTest, QuitEventStopsTheLoop) {
 }
 
 }  // namespace
+
+// Recorded and replayed sessions: the engine clock shows game time (exactly one interval per
+// tick) however long the frames really took, so whatever reads the clock replays the same.
+TEST(ApplicationGameTime, TheClockMovesOneIntervalPerTick) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Director::destroyInstance();
+    RecordingApp app;
+    Application::RunOptions options;
+    options.window.width = 540;
+    options.window.height = 960;
+    options.gameTimeClock = true;
+    ASSERT_TRUE(app.startUp(options));
+    EXPECT_TRUE(Clock::instance().isVirtual());
+    const double start = Clock::instance().now();
+    Director* director = Director::getInstance();
+    const uint64_t before = director->getTotalTicks();
+    // The loop keeps pace with real time: a few frames pass before ticks have run.
+    for (int i = 0; i < 200000 && director->getTotalTicks() - before < 5; ++i)
+        ASSERT_TRUE(app.frame());
+    const uint64_t ticks = director->getTotalTicks() - before;
+    ASSERT_GE(ticks, 5u) << "real time should have run the loop's ticks";
+    const double interval = director->getAnimationInterval();
+    EXPECT_NEAR(Clock::instance().now() - start, static_cast<double>(ticks) * interval, 1e-9);
+    app.scene.reset();
+    app.shutDown();
+    Clock::instance().useRealTime();
+}
