@@ -128,7 +128,7 @@ MediaScene buildScene() {
         {"Panel/newFont/levelNo.fnt", "Level 27", {384, 700}},
     };
     for (const auto& l : labels) {
-        RefPtr<Label> label = Label::createWithBMFont(l.font, l.text, TextHAlignment::Center);
+        RefPtr<Label> label = Label::createWithBitmapFont(l.font, l.text, TextHAlignment::Center);
         if (!label || !label->hasFont()) {
             m.error = std::string("no font ") + l.font;
             return m;

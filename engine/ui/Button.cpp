@@ -73,15 +73,15 @@ void Button::placeImages() {
 void Button::ensureTitle() {
     if (title_ || titleFont_.empty())
         return;
-    title_ = Label::createWithBMFont(titleFont_, titleText_, TextHAlignment::Center);
+    title_ = Label::createWithBitmapFont(titleFont_, titleText_, TextHAlignment::Center);
     title_->setColor(titleColor_);
     placeImages();
 }
 
-void Button::setTitleBMFont(const std::string& fntFile) {
+void Button::setTitleBitmapFont(const std::string& fntFile) {
     titleFont_ = fntFile;
     if (title_) {
-        title_->setBMFontFilePath(fntFile);
+        title_->setBitmapFontFile(fntFile);
     } else {
         ensureTitle();
     }

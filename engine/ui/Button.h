@@ -31,7 +31,7 @@ class Button : public Widget {
     const std::string& getNormalImage() const { return normalFile_; }
 
     // A title in a bitmap font, centred on the button. The text shows once a font is set.
-    void setTitleBMFont(const std::string& fntFile);
+    void setTitleBitmapFont(const std::string& fntFile);
     void setTitleText(std::string_view text);
     std::string getTitleText() const;
     void setTitleColor(const Color3B& color);

@@ -119,13 +119,13 @@ Label::Label() {
     setAnchorPoint({0.5f, 0.5f});
 }
 
-RefPtr<Label> Label::createWithBMFont(const std::string& fntFile, std::string_view text,
-                                      TextHAlignment alignment, float maxLineWidth) {
+RefPtr<Label> Label::createWithBitmapFont(const std::string& fntFile, std::string_view text,
+                                          TextHAlignment alignment, float maxLineWidth) {
     RefPtr<Label> label(new Label());
     label->alignment_ = alignment;
     label->maxLineWidth_ = maxLineWidth;
     label->text_ = std::string(text);
-    label->setBMFontFilePath(fntFile);
+    label->setBitmapFontFile(fntFile);
     return label;
 }
 
@@ -141,7 +141,7 @@ RefPtr<Label> Label::createWithFont(RefPtr<BitmapFont> font, std::string_view te
     return label;
 }
 
-bool Label::setBMFontFilePath(const std::string& fntFile) {
+bool Label::setBitmapFontFile(const std::string& fntFile) {
     fontFile_ = fntFile;
     font_ = BitmapFontCache::getInstance()->getFont(fntFile);
     updateLayout();

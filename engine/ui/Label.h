@@ -31,9 +31,9 @@ class Label : public Node {
 
     // maxLineWidth > 0 wraps lines at spaces (or inside a word longer than the width) so that
     // no line is wider; design units.
-    static RefPtr<Label> createWithBMFont(const std::string& fntFile, std::string_view text,
-                                          TextHAlignment alignment = TextHAlignment::Left,
-                                          float maxLineWidth = 0.f);
+    static RefPtr<Label> createWithBitmapFont(const std::string& fntFile, std::string_view text,
+                                              TextHAlignment alignment = TextHAlignment::Left,
+                                              float maxLineWidth = 0.f);
 
     void setString(std::string_view text);
     const std::string& getString() const { return text_; }
@@ -44,8 +44,8 @@ class Label : public Node {
                                         float maxLineWidth = 0.f);
 
     // False (and the label keeps no font) when the font is missing or damaged.
-    bool setBMFontFilePath(const std::string& fntFile);
-    const std::string& getBMFontFilePath() const { return fontFile_; }
+    bool setBitmapFontFile(const std::string& fntFile);
+    const std::string& getBitmapFontFile() const { return fontFile_; }
     bool hasFont() const { return font_ != nullptr; }
 
     void setAlignment(TextHAlignment alignment);

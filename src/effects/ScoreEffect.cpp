@@ -66,7 +66,7 @@ void ScoreEffect::createEffect(HelloWorld* layer, engine::Vec2 position, int poi
 
     if (target) {
         engine::RefPtr<engine::Label> popUp =
-            engine::Label::createWithBMFont(font::Score, std::to_string(points));
+            engine::Label::createWithBitmapFont(font::Score, std::to_string(points));
         popUp->setName(kPopUpName);
         popUp->setPosition(position);
         target->addChild(popUp);

@@ -335,7 +335,7 @@ void HelloWorld::buildTopPanels() {
     targetPanel->setPosition(anchor + Vec2{250.f, -targetSize.height / 3});
     addChild(targetPanel, 5, "targetPanel");
     const int levelTarget = lv ? lv->levelTarget : 0;
-    RefPtr<engine::Label> targetLabel = engine::Label::createWithBMFont(
+    RefPtr<engine::Label> targetLabel = engine::Label::createWithBitmapFont(
         font::PanelScore, " " + std::to_string(targetCount) + "/" + std::to_string(levelTarget),
         engine::TextHAlignment::Left);
     targetLabel->setPosition(targetSize.width / 2 + 15.f, targetSize.height * 0.75f);
@@ -363,13 +363,13 @@ void HelloWorld::buildTopPanels() {
     const engine::Size scoreSize = scorePanel->getContentSize();
     scorePanel->setPosition(anchor + Vec2{-250.f, -scoreSize.height / 3});
     addChild(scorePanel, 5, "scorePanel");
-    RefPtr<engine::Label> scoreLabel = engine::Label::createWithBMFont(
+    RefPtr<engine::Label> scoreLabel = engine::Label::createWithBitmapFont(
         font::PanelScore, std::to_string(score), engine::TextHAlignment::Left);
     scoreLabel->setPosition(scoreSize.width / 2, scoreSize.height * 0.7f);
     scorePanel->addChild(scoreLabel, 5, "scoreLable");
 
-    movesLabel = engine::Label::createWithBMFont(font::Score, std::to_string(lv ? lv->moves : 0),
-                                                 engine::TextHAlignment::Center);
+    movesLabel = engine::Label::createWithBitmapFont(
+        font::Score, std::to_string(lv ? lv->moves : 0), engine::TextHAlignment::Center);
     const float legHeight =
         bubbleCannon && bubbleCannon->leg ? bubbleCannon->leg->getContentSize().height : 0.f;
     movesLabel->setPosition(bubbleCannon->getCannonPosition() - Vec2{0.f, legHeight / 3});

@@ -61,7 +61,7 @@ bool WinLoose::init() {
     addChild(panel);
     const engine::Size size = panel->getContentSize();
 
-    RefPtr<engine::Label> number = engine::Label::createWithBMFont(
+    RefPtr<engine::Label> number = engine::Label::createWithBitmapFont(
         font::LevelNumber, std::to_string(levelNumber), engine::TextHAlignment::Center);
     number->setPosition(size.width / 2 + 65, size.height - 95);
     panel->addChild(number, 4);
@@ -75,12 +75,12 @@ bool WinLoose::init() {
     picture->setPosition(size.width / 2, size.height / 2 - 1.5f * pictureHeight);
     panel->addChild(picture);
 
-    RefPtr<engine::Label> caption = engine::Label::createWithBMFont(font::TargetCaption, "score",
-                                                                    engine::TextHAlignment::Center);
+    RefPtr<engine::Label> caption = engine::Label::createWithBitmapFont(
+        font::TargetCaption, "score", engine::TextHAlignment::Center);
     caption->setPosition(picture->getPosition() - Vec2{0, pictureHeight / 2});
     panel->addChild(caption, 4);
 
-    RefPtr<engine::Label> value = engine::Label::createWithBMFont(
+    RefPtr<engine::Label> value = engine::Label::createWithBitmapFont(
         font::Score, std::to_string(currentScore), engine::TextHAlignment::Center);
     value->setName("score");
     value->setPosition(caption->getPosition() - Vec2{0, value->getContentSize().height});

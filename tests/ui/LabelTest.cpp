@@ -50,7 +50,7 @@ TEST_F(LabelTest, ContentSizeIsAdvancesPlusKerning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto label = Label::createWithBMFont(kFont, c.text);
+        auto label = Label::createWithBitmapFont(kFont, c.text);
         ASSERT_TRUE(label->hasFont());
         EXPECT_FLOAT_EQ(label->getContentSize().width, c.widthPx / 2);
         EXPECT_FLOAT_EQ(label->getContentSize().height, 40.f * static_cast<float>(c.lines) / 2);
@@ -59,7 +59,7 @@ TEST_F(LabelTest, ContentSizeIsAdvancesPlusKerning) {
 }
 
 TEST_F(LabelTest, GlyphsSitOnTheirAdvancesAndOffsets) {
-    auto label = Label::createWithBMFont(kFont, "AVB");
+    auto label = Label::createWithBitmapFont(kFont, "AVB");
     const auto& letters = label->getLetters();
     ASSERT_EQ(letters.size(), 3u);
     // Line top is the content height (20); a glyph's top is yoffset (2 units) below it.
@@ -98,7 +98,7 @@ TEST_F(LabelTest, LinesAlignWithinTheWidestLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto label = Label::createWithBMFont(kFont, "A\nAVA", c.alignment);
+        auto label = Label::createWithBitmapFont(kFont, "A\nAVA", c.alignment);
         const auto& letters = label->getLetters();
         ASSERT_EQ(letters.size(), 4u);
         EXPECT_EQ(letters[0].line, 0);
@@ -110,7 +110,7 @@ TEST_F(LabelTest, LinesAlignWithinTheWidestLine) {
 }
 
 TEST_F(LabelTest, SetStringRelaysOutAndKeepsTheText) {
-    auto label = Label::createWithBMFont(kFont, "A", TextHAlignment::Center);
+    auto label = Label::createWithBitmapFont(kFont, "A", TextHAlignment::Center);
     label->setString("AVA");
     EXPECT_EQ(label->getString(), "AVA");
     EXPECT_FLOAT_EQ(label->getContentSize().width, 63.f / 2);
@@ -136,7 +136,7 @@ TEST_F(LabelTest, MaxLineWidthWrapsAtSpaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto label = Label::createWithBMFont(kFont, c.text, TextHAlignment::Left, c.maxWidth);
+        auto label = Label::createWithBitmapFont(kFont, c.text, TextHAlignment::Left, c.maxWidth);
         EXPECT_EQ(label->getStringNumLines(), c.lines);
         EXPECT_FLOAT_EQ(label->getContentSize().width, c.widthPx / 2);
     }
@@ -154,8 +154,8 @@ TEST_F(LabelTest, MissingOrDamagedFontGivesAnEmptyLabelAndOneLogLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uitest::LogCapture log;
-        auto first = Label::createWithBMFont(c.file, "AV");
-        auto second = Label::createWithBMFont(c.file, "AV", TextHAlignment::Center);
+        auto first = Label::createWithBitmapFont(c.file, "AV");
+        auto second = Label::createWithBitmapFont(c.file, "AV", TextHAlignment::Center);
         ASSERT_NE(first, nullptr);
         EXPECT_FALSE(first->hasFont());
         EXPECT_EQ(first->getString(), "AV");
@@ -168,7 +168,7 @@ TEST_F(LabelTest, MissingOrDamagedFontGivesAnEmptyLabelAndOneLogLine) {
 
 TEST_F(LabelTest, DrawsEachGlyphFromItsPage) {
     auto scene = Scene::create();
-    auto label = Label::createWithBMFont(kFont, "AVB");
+    auto label = Label::createWithBitmapFont(kFont, "AVB");
     label->setAnchorPoint({0, 0});
     label->setPosition(100, 500);
     scene->addChild(label);
@@ -198,7 +198,7 @@ TEST_F(LabelTest, DrawsEachGlyphFromItsPage) {
 
 TEST_F(LabelTest, ScaleColourAndOpacityApplyToTheGlyphs) {
     auto scene = Scene::create();
-    auto label = Label::createWithBMFont(kFont, "1");
+    auto label = Label::createWithBitmapFont(kFont, "1");
     label->setAnchorPoint({0, 0});
     label->setPosition(200, 300);
     label->setScale(4.f);
@@ -221,7 +221,7 @@ TEST_F(LabelTest, ScaleColourAndOpacityApplyToTheGlyphs) {
 
 TEST_F(LabelTest, MissingPageKeepsTheLayoutAndDrawsNothing) {
     uitest::LogCapture log;
-    auto label = Label::createWithBMFont(fixture("fonts/missing_page.fnt"), "AA");
+    auto label = Label::createWithBitmapFont(fixture("fonts/missing_page.fnt"), "AA");
     ASSERT_TRUE(label->hasFont());
     EXPECT_FLOAT_EQ(label->getContentSize().width, 24.f);
     EXPECT_EQ(log.count("no_such_page.png"), 1);
@@ -254,7 +254,7 @@ TEST(GameFonts, EveryGameFontHasTheGlyphsItsTextsNeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
-        auto label = Label::createWithBMFont(c.font, c.text, TextHAlignment::Center);
+        auto label = Label::createWithBitmapFont(c.font, c.text, TextHAlignment::Center);
         ASSERT_TRUE(label->hasFont());
         size_t drawn = 0;
         for (const char* p = c.text; *p; ++p)

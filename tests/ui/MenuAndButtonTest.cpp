@@ -300,7 +300,7 @@ TEST_F(ButtonTest, HiddenParentHidesTheButtonFromTouches) {
 }
 
 TEST_F(ButtonTest, TitleIsCentredOnTheButton) {
-    button_->setTitleBMFont(fixture("fonts/blocks.fnt"));
+    button_->setTitleBitmapFont(fixture("fonts/blocks.fnt"));
     button_->setTitleText("1");
     button_->setTitleColor({0, 0, 255});
     EXPECT_EQ(button_->getTitleText(), "1");

@@ -90,7 +90,7 @@ void buildScreen(Screen& s, Color4B colour) {
     auto layer = Layer::create();
     s.scene->addChild(layer);
     layer->addChild(LayerColor::create(colour));
-    layer->addChild(Label::createWithBMFont(fixture("fonts/blocks.fnt"), "AVB"));
+    layer->addChild(Label::createWithBitmapFont(fixture("fonts/blocks.fnt"), "AVB"));
     auto item =
         MenuItemImage::create(fixture("images/red.png"), fixture("images/green.png"), [](Ref*) {});
     item->setPosition(100, 100);
