@@ -204,7 +204,9 @@ bool SpriteSheet::parse(std::string_view plist, SpriteSheet& out, std::string& e
     if (auto meta = root.find("metadata"); meta != root.end() && meta->is_object()) {
         if (auto f = meta->find("format"); f != meta->end()) {
             if (!f->is_number_integer() || f->get<int64_t>() < 0 || f->get<int64_t>() > 3) {
-                error = "unsupported metadata format " + f->dump();
+                // The value is the file's own bytes: never let them make dump() throw.
+                error = "unsupported metadata format " +
+                        f->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 return false;
             }
             sheet.format = static_cast<int>(f->get<int64_t>());

@@ -205,6 +205,9 @@ TEST_F(SpriteSheetTest, DamagedSheetsLogOnceAndAddNothing) {
              "<key>textureFileName</key><string>nowhere.png</string></dict></dict></plist>"},
         {"value without key",
          "<plist><dict><key>frames</key><dict><key>a</key></dict></dict></plist>"},
+        {"format that is not UTF-8", head + good +
+                                         "</dict><key>metadata</key><dict><key>format</"
+                                         "key><string>\x81\xff</string></dict></dict></plist>"},
         {"real that is not a number", head + good +
                                           "</dict><key>metadata</key><dict><key>format</"
                                           "key><real>two</real></dict></dict></plist>"},
