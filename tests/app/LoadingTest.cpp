@@ -17,7 +17,6 @@
 #include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
-#include "board/LogCapture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/KeyCode.h"
 #include "engine/platform/FileUtils.h"
@@ -31,6 +30,7 @@
 #include "gameplay/HelloWorld.h"
 #include "menus/MainPage.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

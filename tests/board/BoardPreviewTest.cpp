@@ -9,8 +9,8 @@
 #include "board/BoardPreview.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
-#include "board/LogCapture.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 

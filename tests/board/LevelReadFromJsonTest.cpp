@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "board/LevelReadFromJson.h"
-#include "board/LogCapture.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "board/LogCapture.h"
 #include "board/MyBodyParser.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
-#include "board/LogCapture.h"
 #include "engine/core/Director.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 

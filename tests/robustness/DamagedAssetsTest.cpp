@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
-#include "board/LogCapture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -28,6 +27,7 @@
 #include "menus/MainPage.h"
 #include "menus/WinLoose.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppVisibleGameFrame.h"
-#include "board/LogCapture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/UserDefault.h"
 #include "menus/MainPage.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
