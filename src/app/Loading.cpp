@@ -64,7 +64,7 @@ void Loading::loadResources() {
     AnimationCache::getInstance()->addAnimationsWithFile(kAnimationFile);
 
     SoundManager::PreloadAllSoundEffets();
-    SoundManager& sounds = MainPage::soundManager;
+    SoundManager& sounds = SoundManager::shared();
     sounds.playBgmusic(sounds.isBgMusicPlaying());
 
     ENGINE_LOGI("Loading: %zu textures, %zu sprite frames, %zu animations",

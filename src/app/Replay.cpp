@@ -312,7 +312,7 @@ struct Session {
             return;
         Replay::Result r;
         r.level = layer->levelNumber;
-        r.won = layer->targetCount >= layer->level()->levelTarget;
+        r.won = layer->isTargetReached();
         r.score = layer->score;
         r.stars = layer->earnedStars;
         if (observed && *observed == r)

@@ -5,25 +5,17 @@
 namespace {
 
 constexpr const char* kSoundFiles[SoundManager::kLastSoundId] = {
-    "GameSounds/hitsimplebubble.ogg",   // 1: never asked for by the game
-    "GameSounds/starup.wav",            // 2: a star earned on the progress bar
-    "GameSounds/hitsstonebubble.ogg",   // 3: a shot settles next to a hurdle
-    "GameSounds/levelcleared.ogg",      // 4: results page, won
-    "GameSounds/levelfailed.ogg",       // 5: results page, lost
-    "GameSounds/rescuealiensound.ogg",  // 6: a kitty cage breaks
-    "GameSounds/roweliminator.ogg",     // 7: a row eliminator fires
-    "GameSounds/bomb.ogg",              // 8: a bomb explodes
-    "GameSounds/bubblepop2.ogg",        // 9: a bubble pops
-    "GameSounds/cageblast.wav",         // 10: a kitty cage breaks, after 6
-    "GameSounds/exchange.ogg",          // 11: the cannon swaps its bubbles
-    "GameSounds/hiddenbubble.ogg",      // 12: a hidden or question bubble gets its colour
-    "GameSounds/LazyBubbleHit.ogg",     // 13: the lazy (zombie) effect
-    "GameSounds/portalsound.ogg",       // 14: a falling bubble drops into a portal
-    "GameSounds/shoot2.ogg",            // 15: a bubble is shot
-    "GameSounds/specialobject.ogg",     // 16: a top-row target is collected
+#define STARPOP_SOUND_FILE(name, id, file) file,
+    STARPOP_SOUND_IDS(STARPOP_SOUND_FILE)
+#undef STARPOP_SOUND_FILE
 };
 
 }  // namespace
+
+SoundManager& SoundManager::shared() {
+    static SoundManager manager;
+    return manager;
+}
 
 const char* SoundManager::fileForSound(int id) {
     if (id < kFirstSoundId || id > kLastSoundId)

@@ -6,6 +6,8 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/PhysicsTags.h"
+#include "app/SoundManager.h"
 #include "board/BoardGrid.h"
 #include "board/BoardHost.h"
 #include "board/LevelReadFromJson.h"
@@ -20,11 +22,9 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "menus/MainPage.h"
 
 namespace {
 
-constexpr int kRevealSound = 12;
 // Where decorations sit inside a bubble picture of 57 x 57.
 const engine::Vec2 kBubbleMiddle{28, 28};
 const engine::PhysicsMaterial kFallingMaterial{0.1f, 1.0f, 5.0f};
@@ -343,7 +343,7 @@ engine::RefPtr<Bubble> MyGameScene::createSimpleBubble(std::vector<int> colours)
 void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* bubble) {
     if (!bubble)
         return;
-    MainPage::soundManager.PlaySound(kRevealSound);
+    SoundManager::shared().PlaySound(SoundId::Reveal);
     bubble->category = Bubble::kSimple;
     bubble->imageId = drawColour(getBubbleTypeinMainbubbleMatrix());
     bubble->setPictureFromImageId();
@@ -352,7 +352,7 @@ void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* bubble) {
 void MyGameScene::hiddenBubbleToSimpleBubble(Bubble* bubble, int newImageId) {
     if (!bubble)
         return;
-    MainPage::soundManager.PlaySound(kRevealSound);
+    SoundManager::shared().PlaySound(SoundId::Reveal);
     bubble->category = Bubble::kSimple;
     bubble->imageId = newImageId;
     bubble->setPictureFromImageId();
@@ -380,8 +380,8 @@ void MyGameScene::makeFall(Bubble* bubble, const char* bodyName) {
         engine::PhysicsBody::createCircle(bubble->getContentSize().width / 2, kFallingMaterial);
     if (!body)
         return;
-    body->setContactTestBitmask(kFallingBodyTag);
-    body->setTag(kFallingBodyTag);
+    body->setContactTestBitmask(bodytag::kBoardBubble);
+    body->setTag(bodytag::kBoardBubble);
     body->setName(bodyName);
     bubble->setAttachment(body);
     engine::Random& random = engine::Random::global();

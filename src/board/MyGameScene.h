@@ -71,8 +71,6 @@ class MyGameScene {
                            std::vector<engine::Vec2>& emptyRingList,
                            std::vector<engine::Vec2>& gearList);
 
-    // Body tag and name of a bubble falling under physics.
-    static constexpr int kFallingBodyTag = 0x100;
     static constexpr int kBoardLayerTag = 10;
 
     std::unique_ptr<Level> level;

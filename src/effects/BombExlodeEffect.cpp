@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kBombSound = 8;
 constexpr float kShakeOutSeconds = 0.3f;
 constexpr float kShakeBackSeconds = 1.5f;
 
@@ -124,7 +123,7 @@ void BombExlodeEffect::createExplosion(Bubble* bomb) {
         }),
         engine::RemoveSelf::create(),
     }));
-    EffectSupport::playSound(kBombSound);
+    EffectSupport::playSound(SoundId::Bomb);
 }
 
 void BombExlodeEffect::onEffectEnd(engine::Node* blast) {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kPopSound = 9;
-constexpr int kTargetSound = 16;
 constexpr float kMarkerScale = 0.6f;
 constexpr float kFlyingTargetZ = 45.f;
 constexpr unsigned int kFlyingTargetSpins = 20;
@@ -41,8 +39,8 @@ void collectTopTarget(HelloWorld* layer, Level* level, const Bubble* bubble) {
     engine::Layer* board = layer->boardLayer();
     if (!board)
         return;
-    ++layer->targetCount;
-    EffectSupport::playSound(kTargetSound);
+    layer->collectTarget();
+    EffectSupport::playSound(SoundId::TargetCollected);
     const engine::Vec2 p = Bubble::calculate_Spritepos({static_cast<float>(bubble->column), 0.f});
 
     engine::RefPtr<engine::Sprite> marker =
@@ -104,7 +102,7 @@ void releaseCharacter(HelloWorld* layer, Level* level) {
         if (n)
             return;
     }
-    ++layer->targetCount;
+    layer->collectTarget();
     EffectSupport::removeFromBoard(layer, anchor);
 
     engine::Node* character = layer->getChildByName("GogoChar");
@@ -153,7 +151,7 @@ void BubbleExplode::createExplosion(Bubble* bubble) {
     } else if (bubble->category == Bubble::kSpelled) {
         EffectSupport::removeFromBoard(layer, bubble);
     }
-    EffectSupport::playSound(kPopSound);
+    EffectSupport::playSound(SoundId::Pop);
 }
 
 void BubbleExplode::onEffectEnd(engine::Node* node) {
@@ -170,7 +168,7 @@ void BubbleExplode::onEffectEnd(engine::Node* node) {
                                    rotating ? static_cast<engine::Node*>(layer)
                                             : static_cast<engine::Node*>(layer->boardLayer()));
     }
-    if (layer->targetCount < level->levelTarget && !burst) {
+    if (!layer->isTargetReached() && !burst) {
         if (level->gameType == Level::CLEAR_TOP && bubble->row == 0 &&
             level->reaperCellList.empty()) {
             collectTopTarget(layer, level, bubble);
@@ -178,7 +176,7 @@ void BubbleExplode::onEffectEnd(engine::Node* node) {
             releaseCharacter(layer, level);
         }
     }
-    if (layer->targetCount == level->levelTarget)
+    if (layer->isTargetReached())
         EffectSupport::stopTouchInput();
     if (!rotating) {
         layer->findAndProcessFloatingBubbles(0);
@@ -191,7 +189,7 @@ void BubbleExplode::createBubbleExplosion(engine::Sprite* sprite) {
     if (!layer)
         return;
     const engine::Vec2 p = sprite->getPosition();
-    EffectSupport::playSound(kPopSound);
+    EffectSupport::playSound(SoundId::Pop);
     engine::RefPtr<engine::Sprite> burst =
         engine::Sprite::createWithSpriteFrameName(frame::BubbleBurst);
     if (!burst) {

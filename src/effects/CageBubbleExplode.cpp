@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kRescueSound = 6;
-constexpr int kCageBlastSound = 10;
-
 bool holdsKitty(int imageId) {
     return imageId == Bubble::kKittyCage || imageId == Bubble::kHexagonCage ||
            imageId == Bubble::kBaseCage;
@@ -62,12 +59,12 @@ void CageBubbleExplode::createExplosion(Bubble* cage) {
         engine::CallFuncN::create(&CageBubbleExplode::onEffectEnd),
         engine::RemoveSelf::create(),
     }));
-    EffectSupport::playSound(kRescueSound);
-    EffectSupport::playSound(kCageBlastSound);
+    EffectSupport::playSound(SoundId::Rescue);
+    EffectSupport::playSound(SoundId::CageBlast);
 
-    ++layer->targetCount;
+    const bool reached = layer->collectTarget();
     LevelTargetCountEffect().createEffect(layer);
-    if (layer->targetCount == level->levelTarget)
+    if (reached)
         EffectSupport::stopTouchInput();
 }
 

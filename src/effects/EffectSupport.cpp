@@ -2,6 +2,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/SoundManager.h"
 #include "board/Level.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/core/Director.h"
@@ -10,7 +11,6 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/Sprite.h"
 #include "gameplay/HelloWorld.h"
-#include "menus/MainPage.h"
 
 HelloWorld* EffectSupport::layerOf(const engine::Node* boardChild) {
     const engine::Node* board = boardChild ? boardChild->getParent() : nullptr;
@@ -77,8 +77,8 @@ engine::RefPtr<engine::Animate> EffectSupport::animateOnce(std::string_view name
     return animation ? engine::Animate::create(animation) : nullptr;
 }
 
-void EffectSupport::playSound(int id) {
-    MainPage::soundManager.PlaySound(id);
+void EffectSupport::playSound(SoundId id) {
+    SoundManager::shared().PlaySound(id);
 }
 
 void EffectSupport::stopTouchInput() {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/SoundId.h"
 #include "board/Bubble.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/Geometry.h"
@@ -42,7 +43,7 @@ class EffectSupport {
 
     // One run of a cached animation; null (logged by the cache) when it is missing.
     static engine::RefPtr<engine::Animate> animateOnce(std::string_view name);
-    static void playSound(int id);
+    static void playSound(SoundId id);
     // No more aiming or firing for the rest of the level.
     static void stopTouchInput();
     // The dark backdrop "bf" behind the board during a blast or a row clear; added once.

@@ -8,9 +8,7 @@
 #include "engine/actions/Sequence.h"
 #include "gameplay/HelloWorld.h"
 
-namespace {
-constexpr int kLazySound = 13;
-}
+namespace {}
 
 void LazyBubbleEffect::createEffect(Bubble* zombie) {
     HelloWorld* layer = EffectSupport::layerOf(zombie);
@@ -25,7 +23,7 @@ void LazyBubbleEffect::createEffect(Bubble* zombie) {
         engine::CallFuncN::create(&LazyBubbleEffect::onEffectEnd),
         engine::RemoveSelf::create(),
     }));
-    EffectSupport::playSound(kLazySound);
+    EffectSupport::playSound(SoundId::Lazy);
 }
 
 void LazyBubbleEffect::onEffectEnd(engine::Node* zombie) {

@@ -44,8 +44,7 @@ void ReaperCageExplode::createExplosion(Bubble* reaperCell) {
     else if (!level->reaperCellList.empty())
         level->reaperCellList.pop_back();
 
-    ++layer->targetCount;
-    if (layer->targetCount == level->levelTarget)
+    if (layer->collectTarget())
         EffectSupport::stopTouchInput();
     LevelTargetCountEffect().createEffect(layer);
     EffectSupport::settleBoard(layer);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kRowEliminatorSound = 7;
-
 // One slot of the bolt's row: its side effect, and whether it leaves the list of bubbles the
 // scroll board pops afterwards.
 bool strike(HelloWorld* layer, Level* level, Bubble* x) {
@@ -119,7 +117,7 @@ void RowElimanator::createExplosion(Bubble* eliminator) {
             [](engine::Node* node) { EffectSupport::overlayOff(EffectSupport::layerOf(node)); }),
         engine::RemoveSelf::create(),
     }));
-    EffectSupport::playSound(kRowEliminatorSound);
+    EffectSupport::playSound(SoundId::RowEliminator);
 }
 
 void RowElimanator::onEffectEnd(engine::Node* node) {

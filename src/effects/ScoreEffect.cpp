@@ -82,8 +82,9 @@ void ScoreEffect::onEffectEnd(engine::Node* targetLabel) {
     engine::Node* panel = targetLabel ? targetLabel->getParent() : nullptr;
     HelloWorld* layer = EffectSupport::layerAbove(panel);
     Level* level = EffectSupport::levelOf(layer);
-    if (!level || layer->targetCount != level->levelTarget)
+    if (!level || !layer->isTargetReached() || layer->levelCompleteStarted)
         return;
+    layer->levelCompleteStarted = true;
 
     if (level->gameType == Level::CLEAR_TOP) {
         for (engine::RefPtr<engine::Sprite>& marker : level->topRowMarkers) {

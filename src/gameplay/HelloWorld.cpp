@@ -7,6 +7,8 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/PhysicsTags.h"
+#include "app/SoundManager.h"
 #include "board/BoardGrid.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -41,8 +43,6 @@ namespace {
 using engine::RefPtr;
 using engine::Vec2;
 
-constexpr int kHurdleSound = 3;
-constexpr int kPortalSound = 14;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kWallBorder = 6.f;
 constexpr float kSettleSeconds = 0.3f;
@@ -58,15 +58,14 @@ struct PortalLight {
 };
 // Left to right of the portal, in the order they are built.
 constexpr PortalLight kPortalLights[] = {
-    {-260.f, HelloWorld::kPortalLightFarLeftTag}, {-130.f, HelloWorld::kPortalLightLeftTag},
-    {0.f, HelloWorld::kPortalLightMiddleTag},     {130.f, HelloWorld::kPortalLightRightTag},
-    {260.f, HelloWorld::kPortalLightFarRightTag},
+    {-260.f, bodytag::kPortalLightFarLeft}, {-130.f, bodytag::kPortalLightLeft},
+    {0.f, bodytag::kPortalLightMiddle},     {130.f, bodytag::kPortalLightRight},
+    {260.f, bodytag::kPortalLightFarRight},
 };
 // The order in which a contact is matched against the lights.
 constexpr int kLightMatchOrder[] = {
-    HelloWorld::kPortalLightFarLeftTag, HelloWorld::kPortalLightFarRightTag,
-    HelloWorld::kPortalLightLeftTag,    HelloWorld::kPortalLightRightTag,
-    HelloWorld::kPortalLightMiddleTag,
+    bodytag::kPortalLightFarLeft, bodytag::kPortalLightFarRight, bodytag::kPortalLightLeft,
+    bodytag::kPortalLightRight,   bodytag::kPortalLightMiddle,
 };
 
 Vec2 cellOf(int column, int row) {
@@ -128,13 +127,13 @@ bool HelloWorld::isAimPoint(Vec2 p) const {
 
 int HelloWorld::portalLightPoints(int tag) {
     switch (tag) {
-        case kPortalLightMiddleTag:
+        case bodytag::kPortalLightMiddle:
             return 500;
-        case kPortalLightLeftTag:
-        case kPortalLightRightTag:
+        case bodytag::kPortalLightLeft:
+        case bodytag::kPortalLightRight:
             return 300;
-        case kPortalLightFarLeftTag:
-        case kPortalLightFarRightTag:
+        case bodytag::kPortalLightFarLeft:
+        case bodytag::kPortalLightFarRight:
             return 100;
         default:
             return 0;
@@ -229,7 +228,7 @@ void HelloWorld::buildWalls() {
     const float maxY = design.getMaxY();
 
     // The lower end of the left wall leans out by the wall's width.
-    addChild(edgeNode(Vec2{minX - kWallBorder, minY}, Vec2{minX, maxY}, kWallTag));
+    addChild(edgeNode(Vec2{minX - kWallBorder, minY}, Vec2{minX, maxY}, bodytag::kWall));
     if (RefPtr<engine::Sprite> shade = engine::Sprite::create(image::Rect)) {
         shade->setPosition(minX - shade->getContentSize().width, design.getMidY());
         shade->setScale(2.f);
@@ -239,9 +238,10 @@ void HelloWorld::buildWalls() {
     }
     if (level() && level()->gameType == Level::ROTATING) {
         addChild(edgeNode(Vec2{minX + kWallBorder, maxY - 100.f},
-                          Vec2{maxX + kWallBorder, maxY - 100.f}, kTopEdgeTag));
+                          Vec2{maxX + kWallBorder, maxY - 100.f}, bodytag::kTopEdge));
     }
-    addChild(edgeNode(Vec2{maxX + kWallBorder, minY}, Vec2{maxX + kWallBorder, maxY}, kWallTag));
+    addChild(
+        edgeNode(Vec2{maxX + kWallBorder, minY}, Vec2{maxX + kWallBorder, maxY}, bodytag::kWall));
     if (RefPtr<engine::Sprite> shade = engine::Sprite::create(image::Rect)) {
         shade->setPosition(maxX + shade->getContentSize().width, design.getMidY());
         shade->setScale(2.f);
@@ -265,8 +265,8 @@ void HelloWorld::buildPortal() {
         if (RefPtr<engine::PhysicsBody> body =
                 bodies->bodyFormJson(portal, "portalbody", kPortalMaterial)) {
             body->setDynamic(false);
-            body->setContactTestBitmask(kPortalTag);
-            body->setTag(kPortalTag);
+            body->setContactTestBitmask(bodytag::kPortal);
+            body->setTag(bodytag::kPortal);
             portal->setAttachment(body);
         }
     }
@@ -425,7 +425,7 @@ void HelloWorld::onTouchMoved(engine::Touch* touch) {
 bool HelloWorld::canFire() const {
     const Level* lv = level();
     return flyingBubbles.empty() && bubbleCannon && !bubbleCannon->busy && matchQueue.empty() &&
-           lv && targetCount < lv->levelTarget;
+           lv && !isTargetReached();
 }
 
 void HelloWorld::onTouchEnded(engine::Touch* touch) {
@@ -489,8 +489,8 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
     engine::PhysicsShape* b = contact.getShapeB();
     const int tagA = contactTag(a);
     const int tagB = contactTag(b);
-    if ((tagA == kBoardBubbleTag && tagB == kShotTag) ||
-        (tagA == kShotTag && tagB == kBoardBubbleTag))
+    if ((tagA == bodytag::kBoardBubble && tagB == bodytag::kShot) ||
+        (tagA == bodytag::kShot && tagB == bodytag::kBoardBubble))
         return false;
 
     for (const int light : kLightMatchOrder) {
@@ -498,7 +498,7 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
             const int lightTag = order == 0 ? tagA : tagB;
             const int otherTag = order == 0 ? tagB : tagA;
             engine::PhysicsShape* other = order == 0 ? b : a;
-            if (lightTag != light || otherTag != kBoardBubbleTag)
+            if (lightTag != light || otherTag != bodytag::kBoardBubble)
                 continue;
             engine::Node* dropped = other->getBody() ? other->getBody()->getNode() : nullptr;
             if (!dropped)
@@ -506,13 +506,15 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
             ScoreEffect points;
             points.createEffect(this, dropped->getPosition(), portalLightPoints(light), this);
             removalQueue.emplace_back(dropped);
-            MainPage::soundManager.PlaySound(kPortalSound);
+            SoundManager::shared().PlaySound(SoundId::Portal);
         }
     }
 
-    if ((tagA == kShotTag && tagB == kWallTag) || (tagA == kWallTag && tagB == kShotTag))
+    if ((tagA == bodytag::kShot && tagB == bodytag::kWall) ||
+        (tagA == bodytag::kWall && tagB == bodytag::kShot))
         shotDirection.x = -shotDirection.x;
-    if ((tagA == kShotTag && tagB == kTopEdgeTag) || (tagA == kTopEdgeTag && tagB == kShotTag))
+    if ((tagA == bodytag::kShot && tagB == bodytag::kTopEdge) ||
+        (tagA == bodytag::kTopEdge && tagB == bodytag::kShot))
         shotDirection.y = -shotDirection.y;
     return true;
 }
@@ -563,7 +565,7 @@ bool HelloWorld::setPosition_InGrid(Vec2 hitCell, Bubble* shot) {
     const int hitColumn = static_cast<int>(hitCell.x);
     const Bubble* hit = lv->bubbleAt(hitRow, hitColumn);
     if (hit && hit->imageId == Bubble::kHurdle)
-        MainPage::soundManager.PlaySound(kHurdleSound);
+        SoundManager::shared().PlaySound(SoundId::Hurdle);
 
     const Vec2 p = boardPositionOf(shot, board);
     Vec2 g = Bubble::getPosition_InGrid(p, board);
@@ -842,7 +844,18 @@ void HelloWorld::addEffect_NeighbourBubbles(Bubble* landed) {
 // ---- board host ------------------------------------------------------------------------------
 
 void HelloWorld::addTargetCount(int count) {
+    collectTarget(count);
+}
+
+bool HelloWorld::isTargetReached() const {
+    const Level* lv = level();
+    return lv && targetCount >= lv->levelTarget;
+}
+
+bool HelloWorld::collectTarget(int count) {
+    const bool before = isTargetReached();
     targetCount += count;
+    return !before && isTargetReached();
 }
 
 std::vector<int> HelloWorld::magazineImageIds() const {

@@ -35,18 +35,6 @@ class PhysicsContactPostSolve;
 // Main thread only.
 class HelloWorld : public engine::Layer, public BoardHost {
   public:
-    // Contact-test values of every physics body the game makes.
-    static constexpr int kWallTag = 1;
-    static constexpr int kTopEdgeTag = 2;
-    static constexpr int kPortalLightLeftTag = 0x20;      // centre x - 130
-    static constexpr int kPortalLightMiddleTag = 0x30;    // centre x
-    static constexpr int kPortalLightRightTag = 0x40;     // centre x + 130
-    static constexpr int kPortalLightFarLeftTag = 0x50;   // centre x - 260
-    static constexpr int kPortalLightFarRightTag = 0x60;  // centre x + 260
-    static constexpr int kPortalTag = 0;
-    static constexpr int kBoardBubbleTag = 0x100;
-    static constexpr int kShotTag = 0x110;
-
     // Keys of the layer's scheduled tasks.
     static constexpr const char* kWinLoseTaskKey = "checkForWinLoose";
     static constexpr const char* kMatchTaskKey = "chech_matchingBubbles";
@@ -97,6 +85,11 @@ class HelloWorld : public engine::Layer, public BoardHost {
     // Bonus bubbles, one removal, then the shot in flight moves a fixed step. The board modes
     // call it at the end of their own step; the elapsed time is not used.
     void update(float dt) override;
+    // The level's target is reached. The one test of it; the count never goes back below.
+    bool isTargetReached() const;
+    // Counts collected targets (a freed cage, the released character, a top-row target). True
+    // when this collection is the one that reaches the target.
+    bool collectTarget(int count = 1);
     // Whether a release may fire now: nothing flying, cannon idle, no pops pending, target open.
     bool canFire() const;
 
@@ -174,6 +167,8 @@ class HelloWorld : public engine::Layer, public BoardHost {
     int score = 0;
     int earnedStars = 0;
     bool levelOver = false;
+    // The level-complete sequence has started; it runs once.
+    bool levelCompleteStarted = false;
     MyRay aimRay;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     // Bubbles in flight; the cannon appends, the per-frame step moves element 0.

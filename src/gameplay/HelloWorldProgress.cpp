@@ -4,6 +4,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
 #include "effects/BombExlodeEffect.h"
@@ -22,7 +23,6 @@
 #include "engine/ui/LayerColor.h"
 #include "engine/ui/TransitionMoveInB.h"
 #include "gameplay/HelloWorld.h"
-#include "menus/MainPage.h"
 #include "menus/WinLoose.h"
 
 namespace {
@@ -30,8 +30,6 @@ namespace {
 using engine::RefPtr;
 using engine::Vec2;
 
-constexpr int kStarSound = 2;
-constexpr int kShootSound = 15;
 constexpr float kRowHeight = 50.f;
 constexpr float kDownShiftSecondsPerRow = 0.2f;
 constexpr int kUpShiftTag = 1;
@@ -214,7 +212,7 @@ void HelloWorld::updateProgressBar(float /*dt*/) {
             full->setGlobalZOrder(6.f);
             progressBarBase->addChild(full);
         }
-        MainPage::soundManager.PlaySound(kStarSound);
+        SoundManager::shared().PlaySound(SoundId::StarUp);
         break;
     }
 }
@@ -237,7 +235,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
     if (!lv)
         return;
     if (!levelOver && isBoardQuiet()) {
-        if (targetCount < lv->levelTarget) {
+        if (!isTargetReached()) {
             if (lv->moves == 0) {
                 RefPtr<engine::LayerColor> shade = engine::LayerColor::create(kLossShade);
                 shade->setName("layerColor");
@@ -313,7 +311,7 @@ void HelloWorld::launchBonusBubble(float /*dt*/) {
             engine::MoveBy::create(kBonusRecoilSeconds, shotDirection * -kBonusRecoil);
         bubbleCannon->barrel->runAction(engine::Sequence::create({kick, kick->reverseFinite()}));
     }
-    MainPage::soundManager.PlaySound(kShootSound);
+    SoundManager::shared().PlaySound(SoundId::Shoot);
     --lv->moves;
     if (movesLabel)
         movesLabel->setString(std::to_string(lv->moves));

@@ -7,6 +7,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/MyGameScene.h"
 #include "effects/BombExlodeEffect.h"
@@ -22,7 +23,6 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "menus/MainPage.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ void cheer(engine::Node* layer, size_t groupSize) {
 
 // ---- what a landed shot sets off -------------------------------------------------------------
 
-constexpr int kZombieSound = 13;
 constexpr int kCounterTag = 24;
 constexpr int kLastCount = 3;
 constexpr float kGrowShiftSeconds = 0.1f;
@@ -126,7 +125,7 @@ void turnIntoZombie(ScrollLevel& layer, Bubble* shot) {
     shot->category = Bubble::kObstacle;
     shot->imageId = Bubble::kZombie;
     shot->simpleToZombiebubble();
-    MainPage::soundManager.PlaySound(kZombieSound);
+    SoundManager::shared().PlaySound(SoundId::Lazy);
     std::vector<engine::RefPtr<Bubble>> zombies = layer.findLinked_Bubble(shot, true, true);
     if (zombies.size() <= kLazyGroup)
         return;

@@ -24,7 +24,7 @@
 
 using namespace engine;
 
-SoundManager MainPage::soundManager;
+SoundManager& MainPage::soundManager = SoundManager::shared();
 
 RefPtr<Scene> MainPage::createScene() {
     auto scene = Scene::create();

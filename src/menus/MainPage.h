@@ -10,10 +10,11 @@
 // like, more-games and policy buttons (host calls) and the switch that turns music and sound
 // effects on and off together. The back key ends the app.
 //
-// It also holds the program's one sound manager, which every screen and effect uses.
+// Its soundManager is the program's one sound manager, which lives in app/SoundManager.
 class MainPage : public engine::Layer {
   public:
-    static SoundManager soundManager;
+    // The program's one sound manager, SoundManager::shared(), by its historic name.
+    static SoundManager& soundManager;
 
     // Names of the page's nodes, for tests and tools that look for them.
     static constexpr const char* kLayerName = "MainPage";

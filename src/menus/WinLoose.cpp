@@ -22,8 +22,6 @@ int WinLoose::resultsShown = 0;
 
 namespace {
 
-constexpr int kLevelClearedSound = 4;
-constexpr int kLevelFailedSound = 5;
 constexpr const char* kStars[] = {image::ResultStar0, image::ResultStar1, image::ResultStar2};
 constexpr const char* kBlankStars[] = {image::ResultStarBlank0, image::ResultStarBlank1,
                                        image::ResultStarBlank2};
@@ -97,7 +95,7 @@ bool WinLoose::init() {
         panel->addChild(star);
     }
 
-    MainPage::soundManager.PlaySound(won ? kLevelClearedSound : kLevelFailedSound);
+    SoundManager::shared().PlaySound(won ? SoundId::LevelCleared : SoundId::LevelFailed);
 
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     RefPtr<engine::EventListenerTouchOneByOne> touches =

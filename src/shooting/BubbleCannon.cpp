@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/AssetNames.h"
+#include "app/PhysicsTags.h"
+#include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/MyGameScene.h"
 #include "engine/actions/InstantActions.h"
@@ -13,12 +15,9 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/ui/Label.h"
 #include "gameplay/HelloWorld.h"
-#include "menus/MainPage.h"
 
 namespace {
 
-constexpr int kShootSound = 15;
-constexpr int kSwapSound = 11;
 constexpr float kCarrySeconds = 0.5f;
 constexpr float kRecoilSeconds = 0.2f;
 constexpr float kRecoilDistance = 20.f;
@@ -109,7 +108,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
     const std::vector<int> colours = layer->gameScene->getBubbleTypeinMainbubbleMatrix();
     if (magazine.empty())
         return;
-    MainPage::soundManager.PlaySound(kShootSound);
+    SoundManager::shared().PlaySound(SoundId::Shoot);
 
     engine::RefPtr<Bubble> shot = magazine.front();
     shot->setLocalZOrder(0);
@@ -119,8 +118,8 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
     if (engine::RefPtr<engine::PhysicsBody> body =
             engine::PhysicsBody::createCircle(shot->getContentSize().width / 2, kShotMaterial)) {
         body->setName(kShotBodyName);
-        body->setContactTestBitmask(kShotBodyTag);
-        body->setTag(kShotBodyTag);
+        body->setContactTestBitmask(bodytag::kShot);
+        body->setTag(bodytag::kShot);
         body->setCollisionBitmask(1);
         body->setGravityEnable(false);
         shot->setAttachment(body);
@@ -142,7 +141,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
             engine::MoveTo::create(kCarrySeconds, cannonPosition),
             engine::CallFunc::create([layer, level] {
                 // The last move or the reached target ends the player's input for good.
-                if (level && (level->moves == 0 || layer->targetCount >= level->levelTarget))
+                if (level && (level->moves == 0 || layer->isTargetReached()))
                     engine::Director::getInstance()
                         ->getEventDispatcher()
                         ->removeAllTouchListeners();
@@ -183,7 +182,7 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, engine::Touch* touch) {
         glass->getBoundingBox().containsPoint(barrel->convertToNodeSpace(location));
     if (!onNext && !onGlass)
         return false;
-    MainPage::soundManager.PlaySound(kSwapSound);
+    SoundManager::shared().PlaySound(SoundId::Swap);
 
     const engine::Vec2 cannonPosition = getCannonPosition();
     reparent(loaded, layer, 2);

@@ -21,9 +21,6 @@ class BubbleCannon : public engine::Ref {
   public:
     // Where the next bubble waits, in gameplay-layer coordinates.
     static constexpr engine::Vec2 kNextBubblePosition{220.f, 230.f};
-    // Contact-test bits of the fired bubble's body.
-    static constexpr int kShotBodyTag = 0x110;
-
     static engine::RefPtr<BubbleCannon> create(std::string_view barrelFrame,
                                                std::string_view legFrame);
 

@@ -1,5 +1,6 @@
 #include "gameplay/GameplayFixture.h"
 
+#include "app/PhysicsTags.h"
 #include "app/SoundManager.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/audio/AudioEngine.h"
@@ -122,7 +123,7 @@ Bubble* GameplayFixture::launchAt(engine::Vec2 position, engine::Vec2 direction,
     engine::RefPtr<engine::PhysicsBody> body =
         engine::PhysicsBody::createCircle(shot->getContentSize().width / 2);
     body->setName("firedBody");
-    body->setContactTestBitmask(BubbleCannon::kShotBodyTag);
+    body->setContactTestBitmask(bodytag::kShot);
     body->setCollisionBitmask(1);
     body->setGravityEnable(false);
     shot->setAttachment(body);

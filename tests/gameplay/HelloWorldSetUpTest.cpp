@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/PhysicsTags.h"
 #include "board/LevelReadFromJson.h"
 #include "board/MyGameScene.h"
 #include "engine/core/Director.h"
@@ -113,8 +114,8 @@ TEST_F(HelloWorldSetUpTest, EveryGameTypeGetsItsTargetMarkWallsAndLabels) {
 
         // Side walls tagged 1; the top edge only on the rotating board, 100 units down.
         const engine::Rect design = g_visibleframeRect.getDesignRect();
-        EXPECT_EQ(bodiesTagged(built, HelloWorld::kWallTag).size(), 2u);
-        const auto tops = bodiesTagged(built, HelloWorld::kTopEdgeTag);
+        EXPECT_EQ(bodiesTagged(built, bodytag::kWall).size(), 2u);
+        const auto tops = bodiesTagged(built, bodytag::kTopEdge);
         EXPECT_EQ(tops.size(), c.topEdge ? 1u : 0u);
         if (!tops.empty()) {
             auto* edge =
@@ -123,7 +124,7 @@ TEST_F(HelloWorldSetUpTest, EveryGameTypeGetsItsTargetMarkWallsAndLabels) {
             EXPECT_FLOAT_EQ(edge->getPointA().y, design.getMaxY() - 100.f);
             EXPECT_FLOAT_EQ(edge->getPointB().y, design.getMaxY() - 100.f);
         }
-        for (engine::PhysicsBody* wall : bodiesTagged(built, HelloWorld::kWallTag)) {
+        for (engine::PhysicsBody* wall : bodiesTagged(built, bodytag::kWall)) {
             auto* edge = dynamic_cast<engine::PhysicsShapeEdgeSegment*>(wall->getShapes()[0].get());
             ASSERT_NE(edge, nullptr);
             EXPECT_FLOAT_EQ(edge->getBorderWidth(), 6.f);

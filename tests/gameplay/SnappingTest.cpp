@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PhysicsTags.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/physics/PhysicsBody.h"
 #include "gameplay/GameplayFixture.h"
@@ -267,7 +268,7 @@ TEST_F(SnappingTest, AShotWithNowhereToStickFallsOffTheBoard) {
     EXPECT_EQ(shot->getParent(), layer);
     engine::PhysicsBody* body = engine::PhysicsBody::fromNode(shot);
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->getContactTestBitmask(), HelloWorld::kBoardBubbleTag);
+    EXPECT_EQ(body->getContactTestBitmask(), bodytag::kBoardBubble);
     EXPECT_TRUE(body->isDynamic());
     // Nothing of it is left on the board: the match search never sees it.
     EXPECT_TRUE(layer->matchQueue.empty());

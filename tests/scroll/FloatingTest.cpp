@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PhysicsTags.h"
 #include "board/LevelReadFromJson.h"
 #include "effects/EffectSupport.h"
 #include "engine/physics/PhysicsBody.h"
@@ -34,7 +35,7 @@ TEST_F(Floating, AClusterWhoseOnlyLinkWasRemovedDropsWhole) {
                      ")");
         EXPECT_EQ(at(b->column, b->row), nullptr);
         EXPECT_TRUE(falling(b));
-        EXPECT_EQ(engine::PhysicsBody::fromNode(b)->getTag(), HelloWorld::kBoardBubbleTag);
+        EXPECT_EQ(engine::PhysicsBody::fromNode(b)->getTag(), bodytag::kBoardBubble);
     }
     EXPECT_EQ(bubbleCount(), 11) << "the top row stays";
 
