@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/Level.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -68,6 +69,10 @@ void reject(std::string_view source, const std::string& fault) {
 
 }  // namespace
 
+int LevelReadFromJson::columnsFor(int type) {
+    return type == Level::ROTATING ? kRotatingColumns : kScrollColumns;
+}
+
 void LevelReadFromJson::clear() {
     levelType = 0;
     target = 0;
@@ -127,7 +132,7 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
     }
     // An unknown type has no column count; reading its cells with the previous level's count
     // would scramble the board.
-    if (type < 1 || type > 3) {
+    if (type < Level::CLEAR_TOP || type > Level::ROTATING) {
         reject(sourceName, "\"leveltype\" " + std::to_string(type) + " is not 1, 2 or 3");
         return false;
     }
@@ -143,7 +148,7 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
     }
     // Thousands of rows are a broken file, not a level: building the board would stall the
     // phone for seconds and take hundreds of megabytes.
-    const size_t columns = static_cast<size_t>(type == 3 ? kRotatingColumns : kScrollColumns);
+    const size_t columns = static_cast<size_t>(columnsFor(type));
     if (cellsIt->size() / columns > static_cast<size_t>(kMaxRows)) {
         reject(sourceName, "\"a\" holds " + std::to_string(cellsIt->size() / columns) +
                                " rows, more than " + std::to_string(kMaxRows));
@@ -168,7 +173,7 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
     levelType = type;
     target = targetValue;
     totalMoves = moves;
-    total_column = type == 3 ? kRotatingColumns : kScrollColumns;
+    total_column = columnsFor(type);
     total_row = static_cast<int>(ids.size() / static_cast<size_t>(total_column));
     image_Id_List = std::move(ids);
     // Readable, but the board will be empty: worth a line for whoever made the file.

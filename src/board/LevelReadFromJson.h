@@ -28,6 +28,8 @@ class LevelReadFromJson {
     // Level types 1 and 2 play on the 11-column scroll board, type 3 on the 15-column rotating one.
     static constexpr int kScrollColumns = 11;
     static constexpr int kRotatingColumns = 15;
+    // The column count of a level type (Level::GAMETYPE).
+    static int columnsFor(int type);
     // A file with more rows than this is not a valid level.
     static constexpr int kMaxRows = 1000;
 

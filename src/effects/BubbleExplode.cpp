@@ -160,28 +160,23 @@ void BubbleExplode::onEffectEnd(engine::Node* node) {
     Level* level = EffectSupport::levelOf(layer);
     if (!bubble || !level)
         return;
-    const bool rotating = level->gameType == Level::ROTATING;
     const bool burst = bubble->imageId == Bubble::kBurst;
 
     if (!burst) {
         ScoreEffect().createEffect(layer, bubble->getPosition(), kPopPoints,
-                                   rotating ? static_cast<engine::Node*>(layer)
-                                            : static_cast<engine::Node*>(layer->boardLayer()));
+                                   layer->popScoreParent());
     }
     if (!layer->isTargetReached() && !burst) {
         if (level->gameType == Level::CLEAR_TOP && bubble->row == 0 &&
             level->reaperCellList.empty()) {
             collectTopTarget(layer, level, bubble);
-        } else if (rotating) {
+        } else if (layer->popReleasesCharacter()) {
             releaseCharacter(layer, level);
         }
     }
     if (layer->isTargetReached())
         EffectSupport::stopTouchInput();
-    if (!rotating) {
-        layer->findAndProcessFloatingBubbles(0);
-        layer->remove_EmptyRows();
-    }
+    layer->settleBoard();
 }
 
 void BubbleExplode::createBubbleExplosion(engine::Sprite* sprite) {

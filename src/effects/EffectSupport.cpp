@@ -33,11 +33,6 @@ Level* EffectSupport::levelOf(const HelloWorld* layer) {
     return layer ? layer->level() : nullptr;
 }
 
-bool EffectSupport::isRotating(const HelloWorld* layer) {
-    const Level* level = levelOf(layer);
-    return level && level->gameType == Level::ROTATING;
-}
-
 void EffectSupport::clearSlot(HelloWorld* layer, const Bubble* bubble) {
     Level* level = levelOf(layer);
     if (!level || !bubble)
@@ -66,10 +61,8 @@ void EffectSupport::stopMoving(Bubble* bubble) {
 }
 
 void EffectSupport::settleBoard(HelloWorld* layer) {
-    if (!layer || isRotating(layer))
-        return;
-    layer->findAndProcessFloatingBubbles(0);
-    layer->remove_EmptyRows();
+    if (layer)
+        layer->settleBoard();
 }
 
 engine::RefPtr<engine::Animate> EffectSupport::animateOnce(std::string_view name) {

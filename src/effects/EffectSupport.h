@@ -28,7 +28,6 @@ class EffectSupport {
     static HelloWorld* layerAbove(const engine::Node* node);
     // The layer's level matrix, or null.
     static Level* levelOf(const HelloWorld* layer);
-    static bool isRotating(const HelloWorld* layer);
 
     // Empties the bubble's slot when the slot still holds this bubble. A bubble that was moved
     // or whose slot another bubble has since taken leaves the matrix as it is.
@@ -38,7 +37,7 @@ class EffectSupport {
     // Stops whatever moves the bubble before a turn sends it to a new slot; bombs and zombies
     // get their idle animation back.
     static void stopMoving(Bubble* bubble);
-    // The floating search and the empty-row removal, except on the rotating board.
+    // The board mode's settling after bubbles left (HelloWorld::settleBoard).
     static void settleBoard(HelloWorld* layer);
 
     // One run of a cached animation; null (logged by the cache) when it is missing.

@@ -18,7 +18,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/render/Renderer.h"
 #include "gameplay/HelloWorld.h"
-#include "gameplay/ScrollLevel.h"
 
 namespace {
 
@@ -141,10 +140,7 @@ void RowElimanator::onEffectEnd(engine::Node* node) {
             if (!strike(layer, level, x))
                 left.push_back(x);
         }
-        if (level->gameType != Level::ROTATING) {
-            if (auto* scroll = dynamic_cast<ScrollLevel*>(layer))
-                scroll->eliminate_Row(left);
-        }
+        layer->eliminate_Row(left);
     }
     EffectSupport::settleBoard(layer);
 }

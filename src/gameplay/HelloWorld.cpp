@@ -236,7 +236,7 @@ void HelloWorld::buildWalls() {
         shade->setOpacity(80);
         addChild(shade);
     }
-    if (level() && level()->gameType == Level::ROTATING) {
+    if (hasTopEdge()) {
         addChild(edgeNode(Vec2{minX + kWallBorder, maxY - 100.f},
                           Vec2{maxX + kWallBorder, maxY - 100.f}, bodytag::kTopEdge));
     }
@@ -840,6 +840,19 @@ void HelloWorld::addEffect_NeighbourBubbles(Bubble* landed) {
         engine::MoveBy::create(kNudgeSeconds, shotDirection * kNudgeLanded));
     landed->runAction(engine::Sequence::create({overshoot, overshoot->reverseFinite()}));
 }
+
+// ---- board mode hooks ------------------------------------------------------------------------
+
+void HelloWorld::settleBoard() {
+    findAndProcessFloatingBubbles(0);
+    remove_EmptyRows();
+}
+
+engine::Node* HelloWorld::popScoreParent() const {
+    return boardLayer();
+}
+
+void HelloWorld::eliminate_Row(const std::vector<RefPtr<Bubble>>& /*bubbles*/) {}
 
 // ---- board host ------------------------------------------------------------------------------
 

@@ -153,6 +153,22 @@ class HelloWorld : public engine::Layer, public BoardHost {
     bool islast_RowEmpty() const;
     int getShift_rowOffset(int emptyRows);
 
+    // ---- board mode hooks -------------------------------------------------------------
+    // What differs between the board modes, asked where it matters instead of testing the
+    // level type. The defaults are the scrolling board's; a rotating level overrides them.
+
+    // The set-up adds a top edge that reflects the shot.
+    virtual bool hasTopEdge() const { return false; }
+    // After an effect has taken bubbles off: drops whatever hangs from nothing and removes the
+    // surplus empty rows.
+    virtual void settleBoard();
+    // Where pop scores are shown: the board layer, so that they move with a scrolling board.
+    virtual engine::Node* popScoreParent() const;
+    // A pop that leaves the anchor bare frees the character held there (and counts the target).
+    virtual bool popReleasesCharacter() const { return false; }
+    // A row eliminator's leftovers in its row; nothing by default.
+    virtual void eliminate_Row(const std::vector<engine::RefPtr<Bubble>>& bubbles);
+
     // ---- board host -------------------------------------------------------------------
     void addTargetCount(int count) override;
     std::vector<int> magazineImageIds() const override;

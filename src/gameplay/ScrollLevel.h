@@ -28,7 +28,7 @@ class ScrollLevel : public HelloWorld {
     void update(float dt) override;
 
     // The row eliminator's leftovers: queued to pop, each once.
-    void eliminate_Row(const std::vector<engine::RefPtr<Bubble>>& bubbles);
+    void eliminate_Row(const std::vector<engine::RefPtr<Bubble>>& bubbles) override;
     // The "special_floatingBubbles" task: sets off the next loose row eliminator.
     void special_floatingBubbles(float dt);
 };

@@ -28,6 +28,7 @@ class RotatingBoardLayer : public HelloWorld {
         engine::RefPtr<RotatingBoardLayer> layer(new RotatingBoardLayer(levelNumber));
         return layer->init() ? layer : nullptr;
     }
+    bool hasTopEdge() const override { return true; }
 
   private:
     explicit RotatingBoardLayer(int number) : HelloWorld(number) {
