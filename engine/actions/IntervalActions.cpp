@@ -142,13 +142,17 @@ RefPtr<RotateBy> RotateBy::create(float duration, float degrees) {
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getRotation();
+    start_ = previous_ = target->getRotation();
 }
 
 void RotateBy::update(float t) {
     if (!target_)
         return;
-    target_->setRotation(t == 1.f ? start_ + angle_ : start_ + angle_ * t);
+    // Whatever turned the node since our last step turns our path too.
+    start_ += target_->getRotation() - previous_;
+    const float r = t == 1.f ? start_ + angle_ : start_ + angle_ * t;
+    target_->setRotation(r);
+    previous_ = r;
 }
 
 RefPtr<Action> RotateBy::clone() const {

@@ -87,7 +87,8 @@ class ScaleBy : public ScaleTo {
     float factorX_, factorY_;
 };
 
-// Degrees, clockwise-positive, like Node::setRotation.
+// Degrees, clockwise-positive, like Node::setRotation. Turns add up, as moves do: two RotateBys
+// (or a RotateBy and code that sets the rotation) running on one node at once both take effect.
 class RotateBy : public ActionInterval {
   public:
     static RefPtr<RotateBy> create(float duration, float degrees);
@@ -103,6 +104,7 @@ class RotateBy : public ActionInterval {
   private:
     float angle_;
     float start_ = 0.f;
+    float previous_ = 0.f;
 };
 
 // Turns the short way round to an angle and ends with the rotation equal to it.

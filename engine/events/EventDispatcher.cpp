@@ -1,6 +1,7 @@
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -249,23 +250,35 @@ void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    if (!enabled_)
-        return;
-    for (auto& base : orderedListeners(EventListener::Type::Keyboard)) {
-        auto* l = static_cast<EventListenerKeyboard*>(base.get());
-        if (hears(*l) && l->onKeyPressed)
-            l->onKeyPressed(key);
-    }
+    dispatchKey(key, true);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    dispatchKey(key, false);
+}
+
+void EventDispatcher::markKeyHandled() {
+    if (keyHandled_)
+        *keyHandled_ = true;
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_)
         return;
+    bool handled = false;
+    bool* outer = std::exchange(keyHandled_, &handled);
     for (auto& base : orderedListeners(EventListener::Type::Keyboard)) {
         auto* l = static_cast<EventListenerKeyboard*>(base.get());
-        if (hears(*l) && l->onKeyReleased)
-            l->onKeyReleased(key);
+        if (!hears(*l))
+            continue;
+        // A copy: the callback may replace itself.
+        const auto callback = pressed ? l->onKeyPressed : l->onKeyReleased;
+        if (callback)
+            callback(key);
+        if (handled)
+            break;
     }
+    keyHandled_ = outer;
 }
 
 }  // namespace engine

@@ -56,6 +56,10 @@ class EventDispatcher {
     void dispatchTouchCancelled(int id, Vec2 location);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    // From inside a key callback: the listeners after this one do not hear this press (or
+    // release). Each event is marked on its own: a handled press does not hide the release.
+    // Outside a key dispatch it does nothing.
+    void markKeyHandled();
 
     size_t getListenerCount() const { return listeners_.size(); }
     // Touches begun and not yet ended or cancelled.
@@ -77,6 +81,7 @@ class EventDispatcher {
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     bool hears(const EventListener& l) const;
     void finishTouch(int id, Vec2 location, Phase phase);
+    void dispatchKey(KeyCode key, bool pressed);
     // Unregisters the matching listeners; they are released only after the list is consistent.
     template <typename Pred>
     void removeWhere(Pred pred);
@@ -89,6 +94,8 @@ class EventDispatcher {
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, ActiveTouch> touches_;
     bool enabled_ = true;
+    // The flag of the key event being dispatched; a callback may dispatch another key.
+    bool* keyHandled_ = nullptr;
 };
 
 }  // namespace engine

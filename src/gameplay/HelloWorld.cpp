@@ -379,6 +379,8 @@ void HelloWorld::buildTopPanels() {
 void HelloWorld::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back)
         return;
+    // The level is left: nothing under it should also act on this back key.
+    engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
 #ifdef STARPOP_HAS_LEVEL_PAGE
     engine::Director::getInstance()->replaceScene(LevelPage::createScene());
 #else

@@ -160,6 +160,67 @@ TEST_F(Actions, RotateToTakesTheShortWay) {
     EXPECT_NEAR(std::fmod(node->getRotation() + 360.f, 360.f), 5.f, 1e-3f);
 }
 
+TEST_F(Actions, OverlappingTurnsAddUp) {
+    struct Turn {
+        int startFrame;
+        float seconds, degrees;
+        bool eased;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Turn> turns;
+        float end;
+    };
+    const Case cases[] = {
+        {"plain: 60 then 40 half a second later",
+         {{0, 2.f, 60.f, false}, {30, 2.f, 40.f, false}},
+         100.f},
+        {"eased: 60 then 40 half a second later",
+         {{0, 2.f, 60.f, true}, {30, 2.f, 40.f, true}},
+         100.f},
+        {"three overlapping turns",
+         {{0, 2.f, 60.f, false}, {30, 2.f, 40.f, true}, {45, 1.f, 25.f, false}},
+         125.f},
+        {"a reversed turn takes back what it overlaps",
+         {{0, 2.f, 60.f, false}, {30, 2.f, -60.f, true}},
+         0.f},
+    };
+    auto make = [](const Turn& turn) -> RefPtr<Action> {
+        auto rotate = RotateBy::create(turn.seconds, turn.degrees);
+        if (turn.eased)
+            return EaseBackOut::create(rotate);
+        return rotate;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each turn also runs alone on a node of its own: the shared node must be, at every
+        // frame, where the solo turns' sum puts it.
+        auto node = addNode();
+        node->setRotation(10.f);
+        std::vector<RefPtr<Node>> solo;
+        for (size_t i = 0; i < c.turns.size(); ++i)
+            solo.push_back(addNode());
+        for (int frame = 0; frame < 240; ++frame) {
+            for (size_t i = 0; i < c.turns.size(); ++i) {
+                if (c.turns[i].startFrame == frame) {
+                    node->runAction(make(c.turns[i]));
+                    solo[i]->runAction(make(c.turns[i]));
+                }
+            }
+            frames(1);
+            float sum = 10.f;
+            for (const auto& s : solo)
+                sum += s->getRotation();
+            ASSERT_NEAR(node->getRotation(), sum, 1e-3f) << "at frame " << frame;
+        }
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_NEAR(node->getRotation(), 10.f + c.end, 1e-3f);
+        node->removeFromParent();
+        for (const auto& s : solo)
+            s->removeFromParent();
+    }
+}
+
 TEST_F(Actions, ReverseUndoesEveryReversibleAction) {
     struct Case {
         const char* name;

@@ -336,4 +336,70 @@ TEST_F(TouchDispatch, KeysReachKeyboardListenersBackIsSix) {
     EXPECT_EQ(pressed.size(), 1u);
 }
 
+TEST_F(TouchDispatch, AHandledKeyEventStopsAtItsListener) {
+    // "top" is drawn over "bottom"; "late" hears after every scene-graph listener. Top takes
+    // the back key's press for itself; its release, and every other key, go on down.
+    std::vector<std::string> heard;
+    auto bottom = addNode();
+    auto top = addNode();
+    auto listen = [&](const std::string& name, Node* node, int priority,
+                      std::function<void(KeyCode)> extra) {
+        auto keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [&heard, name, extra](KeyCode k) {
+            heard.push_back(name + " pressed " + std::to_string(static_cast<int>(k)));
+            if (extra)
+                extra(k);
+        };
+        keys->onKeyReleased = [&heard, name](KeyCode k) {
+            heard.push_back(name + " released " + std::to_string(static_cast<int>(k)));
+        };
+        if (node)
+            dispatcher().addEventListenerWithSceneGraphPriority(keys, node);
+        else
+            dispatcher().addEventListenerWithFixedPriority(keys, priority);
+    };
+    bool nested = false;
+    listen("top", top, 0, [&](KeyCode k) {
+        if (k == KeyCode::Back)
+            dispatcher().markKeyHandled();
+        // A key dispatched from inside a callback is marked on its own.
+        if (k == KeyCode::F3 && !nested) {
+            nested = true;
+            dispatcher().dispatchKeyPressed(KeyCode::Back);
+        }
+    });
+    listen("bottom", bottom, 0, nullptr);
+    listen("late", nullptr, 1, nullptr);
+
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"a handled press stops at its listener",
+         [&] { dispatcher().dispatchKeyPressed(KeyCode::Back); },
+         {"top pressed 6"}},
+        {"its release is not handled and reaches everyone",
+         [&] { dispatcher().dispatchKeyReleased(KeyCode::Back); },
+         {"top released 6", "bottom released 6", "late released 6"}},
+        {"a nested handled press leaves the outer one going",
+         [&] { dispatcher().dispatchKeyPressed(KeyCode::F3); },
+         {"top pressed 49", "top pressed 6", "bottom pressed 49", "late pressed 49"}},
+        {"marking outside a dispatch hides nothing",
+         [&] {
+             dispatcher().markKeyHandled();
+             dispatcher().dispatchKeyPressed(KeyCode::Enter);
+         },
+         {"top pressed 35", "bottom pressed 35", "late pressed 35"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        c.send();
+        EXPECT_EQ(heard, c.want);
+    }
+    dispatcher().removeAllKeyboardListeners();
+}
+
 }  // namespace

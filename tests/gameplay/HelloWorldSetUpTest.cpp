@@ -8,6 +8,8 @@
 #include "board/LevelReadFromJson.h"
 #include "board/MyGameScene.h"
 #include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShapeCircle.h"
@@ -202,6 +204,11 @@ TEST_F(HelloWorldSetUpTest, ScrollSceneFallsUnderItsOwnGravityAndTheBackKeyLeave
     release(cellInLayer(5, 3));
     ASSERT_FALSE(layer->flyingBubbles.empty());
     engine::Scene* playing = harness->scene();
+    // A listener that hears after the level: the back key that leaves stops at the level.
+    std::vector<engine::KeyCode> heardLater;
+    auto later = engine::EventListenerKeyboard::create();
+    later->onKeyReleased = [&](engine::KeyCode k) { heardLater.push_back(k); };
+    harness->director()->getEventDispatcher()->addEventListenerWithFixedPriority(later, 1);
     // Other keys do nothing.
     harness->pressKey(engine::KeyCode::Enter);
     harness->step(2);
@@ -210,6 +217,8 @@ TEST_F(HelloWorldSetUpTest, ScrollSceneFallsUnderItsOwnGravityAndTheBackKeyLeave
     harness->step(2);
     EXPECT_NE(harness->scene(), playing);
     EXPECT_EQ(harness->findNode("scrollLayer"), nullptr);
+    EXPECT_EQ(heardLater, std::vector<engine::KeyCode>{engine::KeyCode::Enter});
+    harness->director()->getEventDispatcher()->removeEventListener(later.get());
 }
 
 }  // namespace
