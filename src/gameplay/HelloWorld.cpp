@@ -31,6 +31,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "gameplay/ShotLanding.h"
 #include "menus/MainPage.h"
 
 #if __has_include("menus/LevelPage.h")
@@ -853,6 +854,10 @@ engine::Node* HelloWorld::popScoreParent() const {
 }
 
 void HelloWorld::eliminate_Row(const std::vector<RefPtr<Bubble>>& /*bubbles*/) {}
+
+NeighbourReactionTable HelloWorld::neighbourReactions() const {
+    return ShotLanding::scrollReactions();
+}
 
 // ---- board host ------------------------------------------------------------------------------
 
