@@ -117,6 +117,7 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static engine::Vec2 correct_If_Invalid_Position(engine::Vec2 cell);
 
     // ---- neighbours and match groups --------------------------------------------------
+    // These and the slot searches above are BoardRules over the live level.
     // Slot contents of the in-grid neighbours, in neighbour order; entries may be null.
     std::vector<engine::RefPtr<Bubble>> neighbour_BubblesList(int row, int column) const;
     // Six cells (column, row) in neighbour order; (-1, -1) for one outside the grid.
