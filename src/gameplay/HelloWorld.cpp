@@ -260,6 +260,7 @@ void HelloWorld::buildPortal() {
                 bodies->bodyFormJson(portal, "portalbody", kPortalMaterial)) {
             body->setDynamic(false);
             body->setContactTestBitmask(bodytag::kPortal);
+            body->setCategoryBitmask(bodytag::kPortalCategory);
             body->setTag(bodytag::kPortal);
             portal->setAttachment(body);
         }
@@ -495,7 +496,9 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
             if (lightTag != light || otherTag != bodytag::kBoardBubble)
                 continue;
             engine::Node* dropped = other->getBody() ? other->getBody()->getNode() : nullptr;
-            if (!dropped)
+            // Between two lights a bubble touches both at once; it scores in the first.
+            if (!dropped ||
+                std::find(removalQueue.begin(), removalQueue.end(), dropped) != removalQueue.end())
                 continue;
             ScoreEffect points;
             points.createEffect(this, dropped->getPosition(), portalLightPoints(light), this);
