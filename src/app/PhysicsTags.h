@@ -18,4 +18,11 @@ inline constexpr int kBoardBubble = 0x100;
 // The shot in flight.
 inline constexpr int kShot = 0x110;
 
+// The portal's category: a bit that no contact test above asks about, so the portal is never
+// reported and its posts stay solid (a reported contact is passed through).
+inline constexpr int kPortalCategory = 0x1000;
+static_assert((kPortalCategory &
+               (kWall | kTopEdge | kPortalLightLeft | kPortalLightMiddle | kPortalLightRight |
+                kPortalLightFarLeft | kPortalLightFarRight | kBoardBubble | kShot)) == 0);
+
 }  // namespace bodytag

@@ -52,24 +52,10 @@ void BoardPreview::build(std::string_view levelFile) {
     }
     const int type = LevelReadFromJson::levelType;
 
-    // The board modes' own offsets and start-up order.
-    if (type == Level::ROTATING) {
-        Bubble::column_offset = 3;
-        Bubble::rotateRowoffset = 3;
-        Bubble::column_rightoffset = 1;
-    }
-    board_ = std::make_unique<MyGameScene>(this, 0, type);
-    if (type == Level::ROTATING) {
-        board_->set_Rowoffset();
-        board_->add_Images_For_Bubbles();
-        if (!board_->level->anchorList.empty())
-            board_->setLayer_AnchorPoint(board_->level->anchorList.front());
-    } else {
-        board_->add_Images_For_Bubbles();
-        board_->set_Rowoffset();
-        // A scroll level starts slid up so that its lowest rows are in view.
+    board_ = MyGameScene::buildBoard(this, 0, type);
+    // A scroll level starts slid up so that its lowest rows are in view.
+    if (type != Level::ROTATING)
         board_->boardLayer->setPositionY(Bubble::kRowPitch * static_cast<float>(Bubble::rowOffset));
-    }
     addScenery();
     ENGINE_LOGI("board preview of \"%.*s\": type %d, %d rows, %d hidden above the screen",
                 static_cast<int>(levelFile.size()), levelFile.data(), type,

@@ -96,6 +96,36 @@ MyGameScene::MyGameScene(engine::Node* parentLayer, int levelNumber, int gameTyp
 
 MyGameScene::~MyGameScene() = default;
 
+std::unique_ptr<MyGameScene> MyGameScene::buildScrollBoard(engine::Node* parentLayer,
+                                                           int levelNumber, int gameType) {
+    Bubble::column_offset = 0;
+    auto board = std::make_unique<MyGameScene>(parentLayer, levelNumber, gameType);
+    board->add_Images_For_Bubbles();
+    board->set_Rowoffset();
+    return board;
+}
+
+std::unique_ptr<MyGameScene> MyGameScene::buildRotatingBoard(engine::Node* parentLayer,
+                                                             int levelNumber) {
+    // Three columns cut off on the left and one on the right; drawn three rows higher.
+    Bubble::column_offset = 3;
+    Bubble::rotateRowoffset = 3;
+    Bubble::column_rightoffset = 1;
+    auto board = std::make_unique<MyGameScene>(parentLayer, levelNumber, Level::ROTATING);
+    board->set_Rowoffset();
+    board->add_Images_For_Bubbles();
+    if (!board->level->anchorList.empty())
+        board->setLayer_AnchorPoint(board->level->anchorList.front());
+    return board;
+}
+
+std::unique_ptr<MyGameScene> MyGameScene::buildBoard(engine::Node* parentLayer, int levelNumber,
+                                                     int gameType) {
+    if (gameType == Level::ROTATING)
+        return buildRotatingBoard(parentLayer, levelNumber);
+    return buildScrollBoard(parentLayer, levelNumber, gameType);
+}
+
 BoardHost* MyGameScene::host() const {
     BoardHost* h = boardLayer ? dynamic_cast<BoardHost*>(boardLayer->getParent()) : nullptr;
     if (!h && !warnedNoHost_) {

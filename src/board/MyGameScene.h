@@ -24,6 +24,18 @@ class MyGameScene {
     // The parent should implement BoardHost (the gameplay layer does).
     MyGameScene(engine::Node* parentLayer, int levelNumber, int gameType);
     ~MyGameScene();
+
+    // The board of each mode, built in that mode's order: its grid offsets, the builder, then
+    // the bubbles and the hidden rows. The levels and the board preview both build through
+    // these, so the order lives in one place.
+    static std::unique_ptr<MyGameScene> buildScrollBoard(engine::Node* parentLayer, int levelNumber,
+                                                         int gameType);
+    // Turns about the first anchor bubble, when the level has one.
+    static std::unique_ptr<MyGameScene> buildRotatingBoard(engine::Node* parentLayer,
+                                                           int levelNumber);
+    // The mode the level type plays on.
+    static std::unique_ptr<MyGameScene> buildBoard(engine::Node* parentLayer, int levelNumber,
+                                                   int gameType);
     MyGameScene(const MyGameScene&) = delete;
     MyGameScene& operator=(const MyGameScene&) = delete;
 

@@ -1,5 +1,6 @@
 list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BoardGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoardPreview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Bubble.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Level.cpp

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "app/AppVisibleGameFrame.h"
@@ -10,6 +9,7 @@
 #include "app/PhysicsTags.h"
 #include "app/SoundManager.h"
 #include "board/BoardGrid.h"
+#include "board/BoardRules.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
 #include "board/MyBodyParser.h"
@@ -31,6 +31,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "gameplay/ShotLanding.h"
 #include "menus/MainPage.h"
 
 #if __has_include("menus/LevelPage.h")
@@ -75,13 +76,6 @@ Vec2 cellOf(int column, int row) {
 int contactTag(const engine::PhysicsShape* shape) {
     const engine::PhysicsBody* body = shape ? shape->getBody() : nullptr;
     return body ? body->getContactTestBitmask() : 0;
-}
-
-// Spelled and freezed bubbles match by the colour under their coat.
-int colourValue(const Bubble* bubble) {
-    if (bubble->category == Bubble::kSpelled || bubble->category == Bubble::kFreezed)
-        return bubble->imageId % (bubble->category * 10);
-    return bubble->imageId;
 }
 
 RefPtr<engine::Node> edgeNode(Vec2 from, Vec2 to, int tag) {
@@ -266,6 +260,7 @@ void HelloWorld::buildPortal() {
                 bodies->bodyFormJson(portal, "portalbody", kPortalMaterial)) {
             body->setDynamic(false);
             body->setContactTestBitmask(bodytag::kPortal);
+            body->setCategoryBitmask(bodytag::kPortalCategory);
             body->setTag(bodytag::kPortal);
             portal->setAttachment(body);
         }
@@ -503,7 +498,9 @@ bool HelloWorld::onContactBegin(engine::PhysicsContact& contact) {
             if (lightTag != light || otherTag != bodytag::kBoardBubble)
                 continue;
             engine::Node* dropped = other->getBody() ? other->getBody()->getNode() : nullptr;
-            if (!dropped)
+            // Between two lights a bubble touches both at once; it scores in the first.
+            if (!dropped ||
+                std::find(removalQueue.begin(), removalQueue.end(), dropped) != removalQueue.end())
                 continue;
             ScoreEffect points;
             points.createEffect(this, dropped->getPosition(), portalLightPoints(light), this);
@@ -616,98 +613,34 @@ Vec2 HelloWorld::find_NearestSlot(int row, int column, bool isLeft, bool isAbove
     const Level* lv = level();
     if (!lv)
         return {-1.f, -1.f};
-    const std::vector<Vec2> around = neighbour_BubblesPositionList(row, column);
-    // Neighbour numbers: 0 right, 1 upper right, 2 upper left, 3 left, 4 lower left, 5 lower right.
-    static constexpr int kOrders[2][2][3] = {
-        {{5, 0, 4}, {1, 0, 2}},  // right of the hit: below, above
-        {{4, 3, 5}, {3, 2, 1}},  // left of the hit: below, above
-    };
-    for (const int n : kOrders[isLeft ? 1 : 0][isAbove ? 1 : 0]) {
-        const Vec2 c = around[static_cast<size_t>(n)];
-        if (check_IsvalidPosition(c) && !lv->bubbleAt(static_cast<int>(c.y), static_cast<int>(c.x)))
-            return c;
-    }
-    return {-1.f, -1.f};
+    return BoardRules::nearestFreeSlot(lv->bubbleMatrix, GridBounds::live(), row, column, isLeft,
+                                       isAbove);
 }
 
 Vec2 HelloWorld::findFallbackSlot(int row, int column, Vec2 position) {
     Level* lv = level();
-    const int rows = LevelReadFromJson::total_row;
-    const int columns = LevelReadFromJson::total_column;
-    // Neighbours of a cell, including the row just below the matrix, which can be added.
-    auto around = [&](int r, int c, std::vector<Vec2>& out) {
-        for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(r & 1)]) {
-            const int nc = c + static_cast<int>(step.x);
-            const int nr = r + static_cast<int>(step.y);
-            if (nc >= 0 && nc < columns && nr >= 0 && nr <= rows)
-                out.push_back(cellOf(nc, nr));
-        }
-    };
-    auto isFree = [&](Vec2 c) {
-        return static_cast<int>(c.y) == rows ||
-               !lv->bubbleAt(static_cast<int>(c.y), static_cast<int>(c.x));
-    };
-    auto nearestFree = [&](const std::vector<Vec2>& cells) {
-        Vec2 best{-1.f, -1.f};
-        float bestDistance = std::numeric_limits<float>::max();
-        for (const Vec2& c : cells) {
-            if (!isFree(c))
-                continue;
-            const float d = (Bubble::calculate_Spritepos(c) - position).lengthSquared();
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = c;
-            }
-        }
-        return best;
-    };
-
-    std::vector<Vec2> ring;
-    if (row >= 0 && row < rows)
-        around(row, column, ring);
-    Vec2 found = nearestFree(ring);
-    if (found.x < 0.f) {
-        std::vector<Vec2> outer;
-        for (const Vec2& c : ring)
-            if (static_cast<int>(c.y) < rows)
-                around(static_cast<int>(c.y), static_cast<int>(c.x), outer);
-        found = nearestFree(outer);
-    }
-    if (found.x >= 0.f && static_cast<int>(found.y) == rows)
+    const GridBounds bounds = GridBounds::live();
+    const Vec2 found = BoardRules::fallbackSlot(lv->bubbleMatrix, bounds, row, column, position);
+    if (found.x >= 0.f && static_cast<int>(found.y) == bounds.rows)
         lv->addRow(1);
     return found;
 }
 
 bool HelloWorld::check_IsvalidPosition(Vec2 cell) {
-    return cell.x >= 0.f && cell.x <= static_cast<float>(LevelReadFromJson::total_column - 1) &&
-           cell.y >= 0.f && cell.y <= static_cast<float>(LevelReadFromJson::total_row - 1);
+    return GridBounds::live().contains(cell);
 }
 
 Vec2 HelloWorld::correct_If_Invalid_Position(Vec2 cell) {
-    if (cell.x > static_cast<float>(LevelReadFromJson::total_column - 1))
-        cell.x -= 1.f;
-    else if (cell.x < 0.f)
-        cell.x += 1.f;
-    if (cell.y < 0.f)
-        cell.y += 1.f;
-    return cell;
+    return BoardRules::correctedCell(GridBounds::live(), cell);
 }
 
 // ---- neighbours and match groups -------------------------------------------------------------
 
 std::vector<RefPtr<Bubble>> HelloWorld::neighbour_BubblesList(int row, int column) const {
-    std::vector<RefPtr<Bubble>> list;
     const Level* lv = level();
-    if (!lv || row < 0)
-        return list;
-    list.reserve(6);
-    for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(row & 1)]) {
-        const int r = row + static_cast<int>(step.y);
-        const int c = column + static_cast<int>(step.x);
-        if (BoardGrid::isInside(r, c))
-            list.emplace_back(lv->bubbleAt(r, c));
-    }
-    return list;
+    if (!lv)
+        return {};
+    return BoardRules::neighbours(lv->bubbleMatrix, GridBounds::live(), row, column);
 }
 
 std::vector<Vec2> HelloWorld::neighbour_BubblesPositionList(int row, int column) {
@@ -716,43 +649,18 @@ std::vector<Vec2> HelloWorld::neighbour_BubblesPositionList(int row, int column)
 }
 
 void HelloWorld::reset_Bubbles() {
-    Level* lv = level();
-    if (!lv)
-        return;
-    for (const auto& slots : lv->bubbleMatrix)
-        for (const RefPtr<Bubble>& b : slots)
-            if (b)
-                b->visited = false;
+    if (const Level* lv = level())
+        BoardRules::clearVisited(lv->bubbleMatrix);
 }
 
 std::vector<RefPtr<Bubble>> HelloWorld::findLinked_Bubble(Bubble* start, bool reset,
                                                           bool sameColour) {
-    std::vector<RefPtr<Bubble>> result;
-    if (!start)
-        return result;
+    const Level* lv = level();
+    if (!start || !lv)
+        return {};
     if (reset)
         reset_Bubbles();
-    const int colour = start->imageId;
-    std::vector<RefPtr<Bubble>> stack;
-    stack.emplace_back(start);
-    start->visited = true;
-    while (!stack.empty()) {
-        RefPtr<Bubble> b = std::move(stack.back());
-        stack.pop_back();
-        if (!sameColour || colourValue(b) == colour)
-            result.push_back(b);
-        for (const RefPtr<Bubble>& n : neighbour_BubblesList(b->row, b->column)) {
-            if (!n || n->visited)
-                continue;
-            if (sameColour && colourValue(n) != colour)
-                continue;
-            n->visited = true;
-            stack.push_back(n);
-        }
-    }
-    if (sameColour && result.size() < 3)
-        result.clear();
-    return result;
+    return BoardRules::linkedGroup(lv->bubbleMatrix, GridBounds::live(), start, sameColour);
 }
 
 void HelloWorld::chech_matchingBubbles(float /*dt*/) {
@@ -855,6 +763,10 @@ engine::Node* HelloWorld::popScoreParent() const {
 }
 
 void HelloWorld::eliminate_Row(const std::vector<RefPtr<Bubble>>& /*bubbles*/) {}
+
+NeighbourReactionTable HelloWorld::neighbourReactions() const {
+    return ShotLanding::scrollReactions();
+}
 
 // ---- board host ------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LoadingBar.h"
+#include "gameplay/NeighbourReaction.h"
 #include "shooting/BubbleCannon.h"
 #include "shooting/MyRay.h"
 
@@ -116,6 +117,7 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static engine::Vec2 correct_If_Invalid_Position(engine::Vec2 cell);
 
     // ---- neighbours and match groups --------------------------------------------------
+    // These and the slot searches above are BoardRules over the live level.
     // Slot contents of the in-grid neighbours, in neighbour order; entries may be null.
     std::vector<engine::RefPtr<Bubble>> neighbour_BubblesList(int row, int column) const;
     // Six cells (column, row) in neighbour order; (-1, -1) for one outside the grid.
@@ -168,6 +170,16 @@ class HelloWorld : public engine::Layer, public BoardHost {
     virtual bool popReleasesCharacter() const { return false; }
     // A row eliminator's leftovers in its row; nothing by default.
     virtual void eliminate_Row(const std::vector<engine::RefPtr<Bubble>>& bubbles);
+
+    // Landing hooks, called by ShotLanding::resolve in this order.
+    // The shot's match group (`groupSize` bubbles, 0 below three) has been queued to pop.
+    virtual void onMatchQueued(size_t /*groupSize*/) {}
+    // How the shot's special neighbours react; the scrolling board's table by default.
+    virtual NeighbourReactionTable neighbourReactions() const;
+    // After the reactions, before the gears turn; `hitCell` is the cell the shot hit.
+    virtual void afterLandingReactions(engine::Vec2 /*hitCell*/) {}
+    // Last: a board that grows when the shot filled its bottom row does it here.
+    virtual void growAfterLanding() {}
 
     // ---- board host -------------------------------------------------------------------
     void addTargetCount(int count) override;

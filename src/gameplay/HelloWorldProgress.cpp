@@ -5,6 +5,7 @@
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/SoundManager.h"
+#include "board/BoardRules.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
 #include "effects/BombExlodeEffect.h"
@@ -74,27 +75,10 @@ bool isGearCell(const Vec2& cell, const Bubble* b) {
 // ---- floating bubbles ------------------------------------------------------------------------
 
 std::vector<RefPtr<Bubble>> HelloWorld::find_floatingBubbles(std::vector<Vec2> anchors) {
-    std::vector<RefPtr<Bubble>> floating;
-    Level* lv = level();
+    const Level* lv = level();
     if (!lv)
-        return floating;
-    reset_Bubbles();
-    auto hang = [&](const Vec2& cell) {
-        Bubble* b = lv->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
-        if (b && !b->visited)
-            findLinked_Bubble(b, false, false);
-    };
-    for (const Vec2& cell : anchors)
-        hang(cell);
-    for (const Vec2& cell : lv->reaperCellList)
-        hang(cell);
-    for (const std::vector<RefPtr<Bubble>>& row : lv->bubbleMatrix) {
-        for (const RefPtr<Bubble>& b : row) {
-            if (b && !b->visited)
-                floating.push_back(b);
-        }
-    }
-    return floating;
+        return {};
+    return BoardRules::floating(lv->bubbleMatrix, GridBounds::live(), anchors, lv->reaperCellList);
 }
 
 void HelloWorld::findAndProcessFloatingBubbles(float /*dt*/) {

@@ -1,28 +1,17 @@
 #include "gameplay/ScrollLevel.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
-#include <string>
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
-#include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/MyGameScene.h"
-#include "effects/BombExlodeEffect.h"
-#include "effects/EffectSupport.h"
-#include "effects/GearEffect.h"
-#include "effects/HiddenBubbleExplode.h"
-#include "effects/LazyBubbleEffect.h"
 #include "effects/LevelTargetCountEffect.h"
-#include "effects/ReaperCageExplode.h"
 #include "effects/ReaperRotateEffect.h"
 #include "effects/RowElimanator.h"
-#include "effects/WoodBubbleEffect.h"
-#include "engine/fx/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "gameplay/ShotLanding.h"
 
 namespace {
 
@@ -43,144 +32,7 @@ void cheer(engine::Node* layer, size_t groupSize) {
     }
 }
 
-// ---- what a landed shot sets off -------------------------------------------------------------
-
-constexpr int kCounterTag = 24;
-constexpr int kLastCount = 3;
 constexpr float kGrowShiftSeconds = 0.1f;
-// A zombie group larger than this, made by the shot, goes lazy.
-constexpr size_t kLazyGroup = 4;
-
-// Fills the empty cells around a rainbow bubble with the shot's colour and gives the rainbow
-// that colour too, so the next match can run through them.
-void fillRainbow(ScrollLevel& layer, Bubble* rainbow, const Bubble* shot) {
-    Level* lv = layer.level();
-    for (const engine::Vec2& cell :
-         HelloWorld::neighbour_BubblesPositionList(rainbow->row, rainbow->column)) {
-        const int row = static_cast<int>(cell.y);
-        const int column = static_cast<int>(cell.x);
-        if (cell.x == -1.f || lv->bubbleAt(row, column))
-            continue;
-        engine::RefPtr<Bubble> fill = layer.gameScene->createSimpleBubble({shot->imageId});
-        fill->row = row;
-        fill->column = column;
-        fill->set_BubblePosition();
-        layer.boardLayer()->addChild(fill);
-        lv->setBubbleAt(row, column, fill);
-    }
-    rainbow->imageId = shot->imageId;
-    rainbow->category = shot->category;
-    rainbow->setPictureFromImageId();
-}
-
-// A bonus bubble swallows the shot that lands beside it; the third one sets it free.
-void feedBonus(ScrollLevel& layer, Bubble* bonus, Bubble* shot) {
-    EffectSupport::removeFromBoard(&layer, shot);
-    layer.flyingBubbles.clear();
-
-    auto* counter = dynamic_cast<engine::Sprite*>(bonus->getChildByTag(kCounterTag));
-    int count = kLastCount;
-    if (counter) {
-        const std::string& name = counter->getName();
-        count = name.size() > 11 && std::isdigit(static_cast<unsigned char>(name[11]))
-                    ? name[11] - '0'
-                    : kLastCount;
-    }
-    if (counter && count < kLastCount) {
-        static constexpr const char* kCounterFrames[] = {
-            frame::KittyCounter, frame::KittyCounter, frame::KittyCounter2, frame::KittyCounter3};
-        const char* next = kCounterFrames[count + 1];
-        counter->setSpriteFrame(next);
-        counter->setName(next);
-        return;
-    }
-    if (engine::RefPtr<engine::ParticleSystem> sparks =
-            engine::ParticleSystem::create(particle::BubbleBurstParticle)) {
-        sparks->setPosition(bonus->getPosition());
-        sparks->setAutoRemoveOnFinish(true);
-        layer.boardLayer()->addChild(sparks);
-    }
-    EffectSupport::removeFromBoard(&layer, bonus);
-    layer.findAndProcessFloatingBubbles(0);
-    layer.remove_EmptyRows();
-}
-
-// A shot next to a cage part of a reaper cell breaks the cell when it has the cage's colour.
-bool tryReaperCage(ScrollLevel& layer, Bubble* part, const Bubble* shot) {
-    const int colour = part->imageId - 10 * part->category;
-    if (colour != shot->imageId)
-        return false;
-    for (const engine::RefPtr<Bubble>& n : layer.neighbour_BubblesList(part->row, part->column)) {
-        if (n && n->imageId == Bubble::kReaperCell) {
-            ReaperCageExplode().createExplosion(n);
-            return true;
-        }
-    }
-    return false;
-}
-
-void turnIntoZombie(ScrollLevel& layer, Bubble* shot) {
-    if (shot->imageId == Bubble::kZombie)
-        return;
-    shot->category = Bubble::kObstacle;
-    shot->imageId = Bubble::kZombie;
-    shot->simpleToZombiebubble();
-    SoundManager::shared().PlaySound(SoundId::Lazy);
-    std::vector<engine::RefPtr<Bubble>> zombies = layer.findLinked_Bubble(shot, true, true);
-    if (zombies.size() <= kLazyGroup)
-        return;
-    for (const engine::RefPtr<Bubble>& z : zombies) {
-        z->destroyed = true;
-        LazyBubbleEffect().createEffect(z);
-    }
-}
-
-// The special neighbours of a shot that stayed on the board react to it, in neighbour order.
-void reactToLanding(ScrollLevel& layer, const engine::RefPtr<Bubble>& shot) {
-    Level* lv = layer.level();
-    for (const engine::RefPtr<Bubble>& n : layer.neighbour_BubblesList(shot->row, shot->column)) {
-        // An earlier reaction (a freed bonus bubble's floating search) may have dropped it.
-        if (!n || lv->bubbleAt(n->row, n->column) != n)
-            continue;
-        switch (n->imageId) {
-            case Bubble::kRowEliminator:
-                if (!n->activated) {
-                    n->activated = true;
-                    layer.matchQueue.push_back(n);
-                }
-                continue;
-            case Bubble::kRainbow:
-                fillRainbow(layer, n, shot);
-                continue;
-            case Bubble::kBonus:
-                feedBonus(layer, n, shot);
-                continue;
-            case Bubble::kHidden:
-                HiddenBubbleExplode().createExplosion(n);
-                layer.gameScene->hiddenBubbleToSimpleBubble(n);
-                continue;
-            case Bubble::kBomb:
-                BombExlodeEffect().createExplosion(n);
-                continue;
-            case Bubble::kZombie:
-                turnIntoZombie(layer, shot);
-                continue;
-            case Bubble::kWood:
-                n->category = Bubble::kObstacle;
-                WoodBubbleEffect().createEffect(n, false);
-                n->imageId = Bubble::kCrackedWood;
-                n->breakwoodBubble();
-                continue;
-            case Bubble::kCrackedWood:
-                WoodBubbleEffect().createEffect(n, true);
-                continue;
-            default:
-                break;
-        }
-        if (n->category == Bubble::kCagePart && tryReaperCage(layer, n, shot))
-            return;
-    }
-}
 
 // In a clear-the-top level a shot that sticks in a cleared top cell takes its marker back.
 void takeBackTopMarker(ScrollLevel& layer, engine::Vec2 hitCell) {
@@ -195,21 +47,6 @@ void takeBackTopMarker(ScrollLevel& layer, engine::Vec2 hitCell) {
     if (layer.targetCount > 0) {
         --layer.targetCount;
         LevelTargetCountEffect().createEffect(&layer);
-    }
-}
-
-void turnGears(ScrollLevel& layer) {
-    Level* lv = layer.level();
-    // A turn can drop a gear off the board and out of the list: walk a copy.
-    const std::vector<engine::Vec2> gears = lv->gearList;
-    for (const engine::Vec2& cell : gears) {
-        Bubble* g = lv->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x));
-        if (g && !g->rotated)
-            GearEffect().createRotationEffect(g);
-    }
-    for (const engine::Vec2& cell : lv->gearList) {
-        if (Bubble* g = lv->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
-            g->rotated = false;
     }
 }
 
@@ -229,10 +66,7 @@ void growBoard(ScrollLevel& layer) {
 }  // namespace
 
 ScrollLevel::ScrollLevel(int level, int gameType) : HelloWorld(level) {
-    Bubble::column_offset = 0;
-    gameScene = std::make_unique<MyGameScene>(this, level, gameType);
-    gameScene->add_Images_For_Bubbles();
-    gameScene->set_Rowoffset();
+    gameScene = MyGameScene::buildScrollBoard(this, level, gameType);
 }
 
 ScrollLevel::~ScrollLevel() = default;
@@ -300,6 +134,24 @@ void ScrollLevel::eliminate_Row(const std::vector<engine::RefPtr<Bubble>>& bubbl
     }
 }
 
+void ScrollLevel::onMatchQueued(size_t groupSize) {
+    cheer(this, groupSize);
+}
+
+void ScrollLevel::afterLandingReactions(engine::Vec2 hitCell) {
+    takeBackTopMarker(*this, hitCell);
+    Level* lv = level();
+    if (!lv->reaperCellList.empty()) {
+        const engine::Vec2 cell = lv->reaperCellList.back();
+        if (Bubble* reaper = lv->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
+            ReaperRotateEffect().createEffect(reaper);
+    }
+}
+
+void ScrollLevel::growAfterLanding() {
+    growBoard(*this);
+}
+
 void ScrollLevel::update(float dt) {
     engine::Layer* board = boardLayer();
     Level* lv = level();
@@ -326,46 +178,7 @@ void ScrollLevel::update(float dt) {
 
         if (!setPosition_InGrid(*hit, b))
             continue;
-
-        std::vector<engine::RefPtr<Bubble>> group = findLinked_Bubble(b, true, true);
-        cheer(this, group.size());
-
-        // A freezed bubble in a match thaws instead of popping.
-        std::vector<engine::RefPtr<Bubble>> popping;
-        popping.reserve(group.size());
-        for (const engine::RefPtr<Bubble>& member : group) {
-            if (member->category == Bubble::kFreezed) {
-                WoodBubbleEffect thaw;
-                thaw.createEffect(member, false);
-                member->freezedtoSimple();
-            } else {
-                popping.push_back(member);
-            }
-        }
-
-        // The new group goes first; a bubble queued earlier is not popped twice.
-        std::erase_if(matchQueue, [&](const engine::RefPtr<Bubble>& queued) {
-            return std::find(popping.begin(), popping.end(), queued) != popping.end();
-        });
-        matchQueue.insert(matchQueue.begin(), popping.begin(), popping.end());
-        for (const engine::RefPtr<Bubble>& member : popping)
-            member->destroyed = true;
-
-        addEffect_NeighbourBubbles(b);
-        gameScene->spelled();
-        for (const engine::RefPtr<Bubble>& queued : matchQueue)
-            queued->destroyed = true;
-        checkBubbleCannonMag();
-        if (!b->destroyed)
-            reactToLanding(*this, b);
-        takeBackTopMarker(*this, *hit);
-        if (!lv->reaperCellList.empty()) {
-            const engine::Vec2 cell = lv->reaperCellList.back();
-            if (Bubble* reaper = lv->bubbleAt(static_cast<int>(cell.y), static_cast<int>(cell.x)))
-                ReaperRotateEffect().createEffect(reaper);
-        }
-        turnGears(*this);
-        growBoard(*this);
+        ShotLanding::resolve(*this, b, *hit);
     }
     HelloWorld::update(dt);
 }

@@ -29,6 +29,12 @@ class ScrollLevel : public HelloWorld {
 
     // The row eliminator's leftovers: queued to pop, each once.
     void eliminate_Row(const std::vector<engine::RefPtr<Bubble>>& bubbles) override;
+    // Landing: the mother cat cheers big matches; a shot in a cleared top cell takes its
+    // marker back and the reaper cell turns; a filled bottom row grows the board.
+    void onMatchQueued(size_t groupSize) override;
+    void afterLandingReactions(engine::Vec2 hitCell) override;
+    void growAfterLanding() override;
+
     // The "special_floatingBubbles" task: sets off the next loose row eliminator.
     void special_floatingBubbles(float dt);
 };

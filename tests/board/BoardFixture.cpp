@@ -52,21 +52,7 @@ namespace {
 void buildLoadedLevel(engine::Node* parent, std::unique_ptr<MyGameScene>& board) {
     const int type = LevelReadFromJson::levelType;
     Bubble::resetStaticElements();
-    if (type == Level::ROTATING) {
-        Bubble::column_offset = 3;
-        Bubble::rotateRowoffset = 3;
-        Bubble::column_rightoffset = 1;
-    }
-    board = std::make_unique<MyGameScene>(parent, 1, type);
-    if (type == Level::ROTATING) {
-        board->set_Rowoffset();
-        board->add_Images_For_Bubbles();
-        if (!board->level->anchorList.empty())
-            board->setLayer_AnchorPoint(board->level->anchorList.front());
-    } else {
-        board->add_Images_For_Bubbles();
-        board->set_Rowoffset();
-    }
+    board = MyGameScene::buildBoard(parent, 1, type);
 }
 }  // namespace
 

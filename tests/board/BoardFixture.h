@@ -12,6 +12,7 @@
 #include "board/MyGameScene.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "support/BoardPicture.h"
 #include "support/GameHarness.h"
 
 // A real board built headless from a level, with the game's generated assets in the caches:
@@ -45,6 +46,9 @@ class BoardFixture : public ::testing::Test {
     // Reads the level, sets the board mode's offsets and builds and dresses the board the way
     // the level scenes do, then runs one frame.
     void buildBoard(int type, const std::vector<int>& cells);
+    void buildBoard(int type, const BoardPicture& picture) {
+        buildBoard(type, picture.levelCells());
+    }
     void buildBoardFromFile(const std::string& path);
 
     static int columnsFor(int type) { return type == 3 ? 15 : 11; }

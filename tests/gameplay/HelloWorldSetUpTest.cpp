@@ -34,12 +34,7 @@ class RotatingBoardLayer : public HelloWorld {
 
   private:
     explicit RotatingBoardLayer(int number) : HelloWorld(number) {
-        Bubble::column_offset = 3;
-        Bubble::rotateRowoffset = 3;
-        Bubble::column_rightoffset = 1;
-        gameScene = std::make_unique<MyGameScene>(this, number, Level::ROTATING);
-        gameScene->set_Rowoffset();
-        gameScene->add_Images_For_Bubbles();
+        gameScene = MyGameScene::buildRotatingBoard(this, number);
     }
 };
 

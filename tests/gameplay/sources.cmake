@@ -6,4 +6,5 @@ list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MatchGroupTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FallingEffectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShotPlayTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShotLandingTest.cpp
 )

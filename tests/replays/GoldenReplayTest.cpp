@@ -4,7 +4,9 @@
 //
 // The files are golden: rewrite one only in a commit that says why its result had to change.
 // To write them again, run the disabled writer below with --gtest_also_run_disabled_tests; it
-// lets the bot play each level until it wins and keeps that session.
+// lets the bot play each level until it wins and keeps that session. When a rule change moves
+// only the results, the disabled rewriter keeps every session's input and stores the result it
+// plays to now (it refuses a session that no longer wins).
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,32 @@ TEST(GoldenReplayWriter, DISABLED_WriteWinningReplays) {
         }
         EXPECT_TRUE(written) << "the bot won no session of level " << level;
         fs::remove(scratch);
+    }
+}
+
+// Stores in each golden file (or the one STARPOP_GOLDEN_LEVEL names) the result its input plays
+// to now; the touches stay as recorded.
+TEST(GoldenReplayWriter, DISABLED_RewriteResults) {
+    const char* only = std::getenv("STARPOP_GOLDEN_LEVEL");
+    for (int level = 1; level <= kHandMadeLevels; ++level) {
+        if (only && std::atoi(only) != level)
+            continue;
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::string file = goldenFile(level);
+        Replay golden;
+        std::string error;
+        ASSERT_TRUE(golden.readFromFile(file, error)) << error;
+        const std::optional<Replay::Result> now = playBack(file, golden);
+        LevelReadFromJson::clear();
+        Bubble::resetStaticElements();
+        if (!now || !now->won) {
+            ADD_FAILURE() << "the session no longer wins; record it again with the writer";
+            continue;
+        }
+        golden.result = now;
+        ASSERT_TRUE(golden.writeToFile(file, error)) << error;
+        std::printf("level %2d: score %d, %d stars -> %s\n", level, now->score, now->stars,
+                    file.c_str());
     }
 }
 

@@ -1,10 +1,9 @@
 #include "scroll/ScrollFixture.h"
 
-#include <sstream>
-
 #include "app/SoundManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/Label.h"
+#include "support/BoardPicture.h"
 
 void ScrollFixture::SetUp() {
     engine::AudioEngine::getInstance()->setRecording(true);
@@ -15,30 +14,9 @@ void ScrollFixture::TearDown() {
     engine::AudioEngine::getInstance()->setRecording(false);
 }
 
-std::vector<int> ScrollFixture::cellsFor(const std::vector<std::string>& rows) {
-    std::vector<int> cells;
-    for (const std::string& row : rows) {
-        std::istringstream in(row);
-        std::string token;
-        int column = 0;
-        while (in >> token) {
-            int value = 0;
-            if (token != ".") {
-                const int id = std::stoi(token);
-                value = id < 5 ? id + 5 : id;
-            }
-            cells.push_back(value);
-            ++column;
-        }
-        for (; column < 11; ++column)
-            cells.push_back(0);
-    }
-    return cells;
-}
-
 void ScrollFixture::startBoard(const std::vector<std::string>& rows, int type, int moves,
                                int target) {
-    startLevel(levelText(type, cellsFor(rows), moves), type);
+    startLevel(levelText(type, BoardPicture(rows).levelCells(), moves), type);
     if (target >= 0 && layer)
         level()->levelTarget = target;
     clearSounds();

@@ -6,19 +6,13 @@
 #include "engine/audio/AudioRequest.h"
 #include "gameplay/GameplayFixture.h"
 
-// A scroll level running headless, built from a picture of its board, with the sounds the game
-// asks for recorded.
-//
-// A board picture is one string per row, top row first, of whitespace-separated cells: "." is
-// an empty cell, any number an image id (0-4 the simple colours, 10 and up the special kinds).
-// Rows shorter than the board's 11 columns are filled with empty cells.
+// A scroll level running headless, built from a picture of its board (support/BoardPicture),
+// with the sounds the game asks for recorded.
 class ScrollFixture : public GameplayFixture {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Level-file cells for a board picture.
-    static std::vector<int> cellsFor(const std::vector<std::string>& rows);
     // Starts the level; with `target` >= 0 the level's target is set to it afterwards (clear-
     // the-top levels draw theirs at random).
     void startBoard(const std::vector<std::string>& rows, int type = 1, int moves = 20,

@@ -1,0 +1,173 @@
+#include "board/BoardRules.h"
+
+#include <limits>
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+Vec2 cellOf(int column, int row) {
+    return {static_cast<float>(column), static_cast<float>(row)};
+}
+
+Bubble* slotAt(const BoardRules::Matrix& matrix, int row, int column) {
+    if (row < 0 || column < 0 || static_cast<size_t>(row) >= matrix.size())
+        return nullptr;
+    const auto& slots = matrix[static_cast<size_t>(row)];
+    return static_cast<size_t>(column) < slots.size() ? slots[static_cast<size_t>(column)].get()
+                                                      : nullptr;
+}
+
+}  // namespace
+
+std::vector<RefPtr<Bubble>> BoardRules::neighbours(const Matrix& matrix, GridBounds bounds, int row,
+                                                   int column) {
+    std::vector<RefPtr<Bubble>> list;
+    if (row < 0)
+        return list;
+    list.reserve(6);
+    for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(row & 1)]) {
+        const int r = row + static_cast<int>(step.y);
+        const int c = column + static_cast<int>(step.x);
+        if (bounds.contains(r, c))
+            list.emplace_back(slotAt(matrix, r, c));
+    }
+    return list;
+}
+
+void BoardRules::clearVisited(const Matrix& matrix) {
+    for (const auto& slots : matrix)
+        for (const RefPtr<Bubble>& b : slots)
+            if (b)
+                b->visited = false;
+}
+
+int BoardRules::matchColour(const Bubble& bubble) {
+    if (bubble.category == Bubble::kSpelled || bubble.category == Bubble::kFreezed)
+        return bubble.imageId % (bubble.category * 10);
+    return bubble.imageId;
+}
+
+std::vector<RefPtr<Bubble>> BoardRules::linkedGroup(const Matrix& matrix, GridBounds bounds,
+                                                    Bubble* start, bool sameColour) {
+    std::vector<RefPtr<Bubble>> result;
+    if (!start)
+        return result;
+    const int colour = start->imageId;
+    std::vector<RefPtr<Bubble>> stack;
+    stack.emplace_back(start);
+    start->visited = true;
+    while (!stack.empty()) {
+        RefPtr<Bubble> b = std::move(stack.back());
+        stack.pop_back();
+        if (!sameColour || matchColour(*b) == colour)
+            result.push_back(b);
+        for (const RefPtr<Bubble>& n : neighbours(matrix, bounds, b->row, b->column)) {
+            if (!n || n->visited)
+                continue;
+            if (sameColour && matchColour(*n) != colour)
+                continue;
+            n->visited = true;
+            stack.push_back(n);
+        }
+    }
+    if (sameColour && result.size() < 3)
+        result.clear();
+    return result;
+}
+
+std::vector<RefPtr<Bubble>> BoardRules::floating(const Matrix& matrix, GridBounds bounds,
+                                                 const std::vector<Vec2>& anchors,
+                                                 const std::vector<Vec2>& reaperCells) {
+    clearVisited(matrix);
+    auto hang = [&](const Vec2& cell) {
+        Bubble* b = slotAt(matrix, static_cast<int>(cell.y), static_cast<int>(cell.x));
+        if (b && !b->visited)
+            linkedGroup(matrix, bounds, b, false);
+    };
+    for (const Vec2& cell : anchors)
+        hang(cell);
+    for (const Vec2& cell : reaperCells)
+        hang(cell);
+    std::vector<RefPtr<Bubble>> loose;
+    for (const auto& row : matrix) {
+        for (const RefPtr<Bubble>& b : row) {
+            if (b && !b->visited)
+                loose.push_back(b);
+        }
+    }
+    return loose;
+}
+
+Vec2 BoardRules::nearestFreeSlot(const Matrix& matrix, GridBounds bounds, int row, int column,
+                                 bool isLeft, bool isAbove) {
+    const auto around = BoardGrid::neighbourPositions(bounds, row, column);
+    // Neighbour numbers: 0 right, 1 upper right, 2 upper left, 3 left, 4 lower left, 5 lower right.
+    static constexpr int kOrders[2][2][3] = {
+        {{5, 0, 4}, {1, 0, 2}},  // right of the hit: below, above
+        {{4, 3, 5}, {3, 2, 1}},  // left of the hit: below, above
+    };
+    for (const int n : kOrders[isLeft ? 1 : 0][isAbove ? 1 : 0]) {
+        const Vec2 c = around[static_cast<size_t>(n)];
+        if (bounds.contains(c) && !slotAt(matrix, static_cast<int>(c.y), static_cast<int>(c.x)))
+            return c;
+    }
+    return {-1.f, -1.f};
+}
+
+Vec2 BoardRules::fallbackSlot(const Matrix& matrix, GridBounds bounds, int row, int column,
+                              Vec2 position) {
+    const int rows = bounds.rows;
+    const int columns = bounds.columns;
+    // Neighbours of a cell, including the row just below the matrix, which can be added.
+    auto around = [&](int r, int c, std::vector<Vec2>& out) {
+        for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(r & 1)]) {
+            const int nc = c + static_cast<int>(step.x);
+            const int nr = r + static_cast<int>(step.y);
+            if (nc >= 0 && nc < columns && nr >= 0 && nr <= rows)
+                out.push_back(cellOf(nc, nr));
+        }
+    };
+    auto isFree = [&](Vec2 c) {
+        return static_cast<int>(c.y) == rows ||
+               !slotAt(matrix, static_cast<int>(c.y), static_cast<int>(c.x));
+    };
+    auto nearestFree = [&](const std::vector<Vec2>& cells) {
+        Vec2 best{-1.f, -1.f};
+        float bestDistance = std::numeric_limits<float>::max();
+        for (const Vec2& c : cells) {
+            if (!isFree(c))
+                continue;
+            const float d = (Bubble::calculate_Spritepos(c) - position).lengthSquared();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        return best;
+    };
+
+    std::vector<Vec2> ring;
+    if (row >= 0 && row < rows)
+        around(row, column, ring);
+    Vec2 found = nearestFree(ring);
+    if (found.x < 0.f) {
+        std::vector<Vec2> outer;
+        for (const Vec2& c : ring)
+            if (static_cast<int>(c.y) < rows)
+                around(static_cast<int>(c.y), static_cast<int>(c.x), outer);
+        found = nearestFree(outer);
+    }
+    return found;
+}
+
+Vec2 BoardRules::correctedCell(GridBounds bounds, Vec2 cell) {
+    if (cell.x > static_cast<float>(bounds.columns - 1))
+        cell.x -= 1.f;
+    else if (cell.x < 0.f)
+        cell.x += 1.f;
+    if (cell.y < 0.f)
+        cell.y += 1.f;
+    return cell;
+}

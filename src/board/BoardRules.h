@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "board/BoardGrid.h"
+#include "board/Bubble.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+
+// The board's rules as plain functions over a bubble matrix ([row][column], null for an
+// empty slot) and explicit grid bounds: neighbours, match groups, the floating search and the
+// free slots a shot may snap into. They touch no scene and no process-wide state; only the
+// searches use (and leave set) the bubbles' visited marks. The gameplay layer's historic
+// methods (findLinked_Bubble, find_floatingBubbles, find_NearestSlot, ...) call these with
+// the live level.
+class BoardRules {
+  public:
+    using Matrix = std::vector<std::vector<engine::RefPtr<Bubble>>>;
+
+    BoardRules() = delete;
+
+    // Slot contents of the in-grid neighbours of (row, column), in neighbour order; entries
+    // may be null.
+    static std::vector<engine::RefPtr<Bubble>> neighbours(const Matrix& matrix, GridBounds bounds,
+                                                          int row, int column);
+    static void clearVisited(const Matrix& matrix);
+    // The colour a bubble matches by: spelled and freezed bubbles by the colour under their
+    // coat, everything else by its image id.
+    static int matchColour(const Bubble& bubble);
+
+    // sameColour: the match group of `start` (start first; empty below three bubbles);
+    // otherwise every bubble joined to it. Bubbles already visited are not entered: clear the
+    // marks first for a fresh search.
+    static std::vector<engine::RefPtr<Bubble>> linkedGroup(const Matrix& matrix, GridBounds bounds,
+                                                           Bubble* start, bool sameColour);
+    // Every bubble not joined to an anchor or a reaper cell, top row first, left to right.
+    static std::vector<engine::RefPtr<Bubble>> floating(
+        const Matrix& matrix, GridBounds bounds, const std::vector<engine::Vec2>& anchors,
+        const std::vector<engine::Vec2>& reaperCells);
+
+    // A free neighbour of (row, column) on the side the shot came from, or (-1, -1): below the
+    // hit, lower right or right first (from the right) or lower left or left (from the left);
+    // above it, the upper ones.
+    static engine::Vec2 nearestFreeSlot(const Matrix& matrix, GridBounds bounds, int row,
+                                        int column, bool isLeft, bool isAbove);
+    // The free cell nearest to `position` (board coordinates) among the neighbours of
+    // (row, column), then theirs, counting the row just below the grid as free. (-1, -1) when
+    // there is none; a cell in row bounds.rows means the matrix must grow a row for it.
+    static engine::Vec2 fallbackSlot(const Matrix& matrix, GridBounds bounds, int row, int column,
+                                     engine::Vec2 position);
+    // Moves a cell one step outside the left, right or top edge back inside.
+    static engine::Vec2 correctedCell(GridBounds bounds, engine::Vec2 cell);
+};

@@ -1,0 +1,131 @@
+// The board rules without a scene: pictures of boards, bare bubbles, explicit bounds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/BoardRules.h"
+#include "support/BoardPicture.h"
+
+namespace {
+
+std::vector<engine::Vec2> topRow(int columns) {
+    std::vector<engine::Vec2> cells;
+    for (int c = 0; c < columns; ++c)
+        cells.push_back({static_cast<float>(c), 0.f});
+    return cells;
+}
+
+std::string cells(const std::vector<engine::RefPtr<Bubble>>& bubbles) {
+    std::string out;
+    for (const auto& b : bubbles)
+        out += "(" + std::to_string(b->column) + "," + std::to_string(b->row) + ")";
+    return out;
+}
+
+}  // namespace
+
+TEST(BoardRulesTest, MatchGroupsJoinThreeOfAColourThroughCoatsAndTheOffsetRows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int column;
+        int row;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"three in a row", {"1 1 1 2"}, 0, 0, 3},
+        {"two do not pop", {"1 1 2 1"}, 0, 0, 0},
+        {"a spelled coat matches by the colour under it", {"1 41 1"}, 0, 0, 3},
+        {"so does a freezed one", {"2 52 2"}, 2, 0, 3},
+        {"an odd row is shifted right", {"1 . .", "1 1"}, 1, 1, 3},
+        {"on an even row the lower right is straight below", {". 1 .", ". 1", "1 . ."}, 1, 0, 0},
+        {"the group runs on through every same colour", {"3 3 . 3", ". 3 3 .", "3 . . ."}, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardPicture picture(c.rows);
+        const BoardRules::Matrix m = picture.matrix();
+        Bubble* start = m[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)].get();
+        ASSERT_NE(start, nullptr);
+        BoardRules::clearVisited(m);
+        const auto group = BoardRules::linkedGroup(m, picture.bounds(), start, true);
+        EXPECT_EQ(group.size(), c.expected) << BoardPicture::draw(m) << cells(group);
+        if (!group.empty()) {
+            EXPECT_EQ(group.front().get(), start);
+        }
+    }
+}
+
+TEST(BoardRulesTest, WhatHangsFromNoAnchorOrReaperCellFloats) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<engine::Vec2> reaperCells;
+        std::string floating;
+    };
+    const Case cases[] = {
+        {"a chain from the top row holds; an island falls",
+         {"1 . . .", "2 . . .", ". . . .", ". . 3 4"},
+         {},
+         "(2,3)(3,3)"},
+        {"a reaper cell anchors what hangs from it",
+         {". . . .", ". . . .", ". 32 . .", ". 1 . ."},
+         {{1, 2}},
+         ""},
+        {"two reaper cells each hold their own cluster",
+         {". . . . . .", ". 32 . . 32 .", ". 1 . . . 2"},
+         {{1, 1}, {4, 1}},
+         ""},
+        {"a reaper cell missing from the list anchors nothing",
+         {". . . . . .", ". 32 . . 32 .", ". 1 . . . 2"},
+         {{1, 1}},
+         "(4,1)(5,2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardPicture picture(c.rows);
+        const BoardRules::Matrix m = picture.matrix();
+        const auto loose = BoardRules::floating(m, picture.bounds(),
+                                                topRow(picture.bounds().columns), c.reaperCells);
+        EXPECT_EQ(cells(loose), c.floating) << BoardPicture::draw(m);
+    }
+}
+
+TEST(BoardRulesTest, NeighboursAndSlotsStayInsideTheBoundsGiven) {
+    const BoardPicture picture({"1 1 1", ". 1 .", ". . ."}, 3);
+    const BoardRules::Matrix m = picture.matrix();
+    const GridBounds bounds = picture.bounds();
+
+    // The top right corner of an even row: left, lower left and straight below; a one-row
+    // grid leaves only the left.
+    EXPECT_EQ(BoardRules::neighbours(m, bounds, 0, 2).size(), 3u);
+    EXPECT_EQ(BoardRules::neighbours(m, {1, 3}, 0, 2).size(), 1u);
+
+    struct Slot {
+        const char* name;
+        int row;
+        int column;
+        bool isLeft;
+        bool isAbove;
+        engine::Vec2 expected;
+    };
+    const Slot slots[] = {
+        // Below (0, 0) from the right: lower right (0, 1) is free.
+        {"below, from the right", 0, 0, false, false, {0.f, 1.f}},
+        // Below (1, 1) from the left: lower left (1, 2) on an odd row.
+        {"below an odd row, from the left", 1, 1, true, false, {1.f, 2.f}},
+        // Above (0, 1): the top row is full and nothing is above it.
+        {"above a full top row", 0, 1, false, true, {-1.f, -1.f}},
+    };
+    for (const Slot& s : slots) {
+        SCOPED_TRACE(s.name);
+        const engine::Vec2 got =
+            BoardRules::nearestFreeSlot(m, bounds, s.row, s.column, s.isLeft, s.isAbove);
+        EXPECT_EQ(got.x, s.expected.x);
+        EXPECT_EQ(got.y, s.expected.y);
+    }
+    EXPECT_EQ(BoardRules::correctedCell(bounds, {3.f, -1.f}).x, 2.f);
+    EXPECT_EQ(BoardRules::correctedCell(bounds, {3.f, -1.f}).y, 0.f);
+    EXPECT_EQ(BoardRules::correctedCell(bounds, {-1.f, 1.f}).x, 0.f);
+}
