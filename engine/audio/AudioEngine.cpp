@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/PcmResampler.h"
+#include "engine/audio/SoftLimiter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -19,6 +20,16 @@ AudioEngine* g_audio = nullptr;
 constexpr int kFrequency = 44100;
 constexpr int kChunkFrames = 1024;
 constexpr int kEffectChannels = 32;
+// Every source is mixed at a quarter of its level (−12 dB), so even a pile of loud effects
+// over the music sums without saturating the 16-bit mix; the limiter then restores the level
+// and holds the peaks under its ceiling. Effects get it from the mixer's master volume (half)
+// and their channel volume (half at gain 1), which leaves room to raise a merged voice.
+constexpr float kMixHeadroom = 0.25f;
+constexpr int kHeadroomMasterVolume = MIX_MAX_VOLUME / 2;
+constexpr float kEffectVolumeAtUnity = MIX_MAX_VOLUME / 2;
+// A voice giving way to a newer one of its sound fades this fast rather than clicking off.
+constexpr int kRetireFadeMs = 25;
+constexpr int kMusicFadeOutMs = 300;
 
 float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
@@ -82,6 +93,7 @@ AudioEngine::AudioEngine() {
 
 AudioEngine::~AudioEngine() {
     if (deviceOpen_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
@@ -121,7 +133,44 @@ void AudioEngine::openDevice() {
         pitchable_ = format == AUDIO_S16SYS && outputChannels > 0;
     }
     channels_ = Mix_AllocateChannels(kEffectChannels);
-    channelIds_.assign(static_cast<size_t>(std::max(channels_, 0)), 0);
+    voices_ = EffectVoices(static_cast<size_t>(std::max(channels_, 0)));
+    if (pitchable_) {
+        limiter_ = std::make_unique<SoftLimiter>(frequency, outputChannels_, 1.f / kMixHeadroom);
+        Mix_MasterVolume(kHeadroomMasterVolume);
+    } else {
+        ENGINE_LOGW("audio: the device does not take 16-bit samples; the mix is not limited");
+    }
+    Mix_SetPostMix(&AudioEngine::postMix, this);
+}
+
+void AudioEngine::postMix(void* self, Uint8* stream, int bytes) {
+    auto* audio = static_cast<AudioEngine*>(self);
+    if (audio->limiter_ && bytes > 0) {
+        const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(audio->outputChannels_);
+        audio->limiter_->process(reinterpret_cast<int16_t*>(stream),
+                                 static_cast<size_t>(bytes) / frameBytes);
+    }
+    audio->mixPeriod_.fetch_add(1, std::memory_order_release);
+}
+
+int AudioEngine::effectVolume(float gain) const {
+    const float unity = limiter_ ? kEffectVolumeAtUnity : static_cast<float>(MIX_MAX_VOLUME);
+    return std::clamp(static_cast<int>(std::lround(gain * unity)), 0, MIX_MAX_VOLUME);
+}
+
+int AudioEngine::musicMixVolume() const {
+    if (muted_)
+        return 0;
+    const float scale = limiter_ ? kMixHeadroom : 1.f;
+    return std::clamp(static_cast<int>(std::lround(musicVolume_ * scale * MIX_MAX_VOLUME)), 0,
+                      MIX_MAX_VOLUME);
+}
+
+void AudioEngine::forgetEndedVoices() {
+    for (size_t c = 0; c < voices_.channels(); ++c) {
+        if (voices_.idOn(static_cast<int>(c)) != 0 && !Mix_Playing(static_cast<int>(c)))
+            voices_.clear(static_cast<int>(c));
+    }
 }
 
 void AudioEngine::record(AudioRequest request) {
@@ -210,14 +259,31 @@ int AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float
     request.id = kInvalidId;
     Sound* sound = muted_ ? nullptr : loadEffect(file);
     Mix_Chunk* chunk = sound ? chunkForPitch(*sound, pitch) : nullptr;
-    const int channel = chunk ? Mix_PlayChannel(-1, chunk, loop ? -1 : 0) : -1;
-    if (channel >= 0 && static_cast<size_t>(channel) < channelIds_.size()) {
-        const Uint8 left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - pan)));
-        const Uint8 right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + pan)));
-        Mix_SetPanning(channel, left, right);
-        Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
-        request.id = nextId_++;
-        channelIds_[static_cast<size_t>(channel)] = request.id;
+    if (chunk) {
+        forgetEndedVoices();
+        const uint64_t period = mixPeriod_.load(std::memory_order_acquire);
+        const int joined = voices_.mergeTarget(chunk, period, loop);
+        if (joined >= 0) {
+            // Not mixed yet: it would start on the same sample as the voice it joins.
+            Mix_Volume(joined, effectVolume(voices_.merge(joined, gain)));
+            request.id = voices_.idOn(joined);
+        } else {
+            for (int old : voices_.voicesToRetire(sound)) {
+                Mix_FadeOutChannel(old, kRetireFadeMs);
+                voices_.retire(old);
+            }
+            const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+            if (channel >= 0 && static_cast<size_t>(channel) < voices_.channels()) {
+                const Uint8 left =
+                    static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - pan)));
+                const Uint8 right =
+                    static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + pan)));
+                Mix_SetPanning(channel, left, right);
+                Mix_Volume(channel, effectVolume(gain));
+                request.id = nextId_++;
+                voices_.started(channel, sound, chunk, request.id, gain, period, loop);
+            }
+        }
     }
     const int id = request.id;
     record(std::move(request));
@@ -230,9 +296,9 @@ void AudioEngine::stopEffect(int id) {
     record(std::move(request));
     if (!deviceOpen_ || id == kInvalidId)
         return;
-    for (size_t c = 0; c < channelIds_.size(); ++c) {
-        if (channelIds_[c] == id) {
-            channelIds_[c] = 0;
+    for (size_t c = 0; c < voices_.channels(); ++c) {
+        if (voices_.idOn(static_cast<int>(c)) == id) {
+            voices_.clear(static_cast<int>(c));
             if (Mix_Playing(static_cast<int>(c)))
                 Mix_HaltChannel(static_cast<int>(c));
         }
@@ -244,13 +310,15 @@ void AudioEngine::stopAllEffects() {
     if (!deviceOpen_)
         return;
     Mix_HaltChannel(-1);
-    std::fill(channelIds_.begin(), channelIds_.end(), 0);
+    voices_.clearAll();
 }
 
 void AudioEngine::haltChannelsPlaying(const Sound& sound) {
     for (int c = 0; c < channels_; ++c) {
-        if (Mix_Playing(c) && sound.uses(Mix_GetChunk(c)))
+        if (Mix_Playing(c) && sound.uses(Mix_GetChunk(c))) {
             Mix_HaltChannel(c);
+            voices_.clear(c);
+        }
     }
 }
 
@@ -266,6 +334,7 @@ void AudioEngine::uncache(std::string_view file) {
 void AudioEngine::uncacheAll() {
     if (deviceOpen_)
         Mix_HaltChannel(-1);
+    voices_.clearAll();
     effects_.clear();
     failed_.clear();
 }
@@ -274,6 +343,9 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
     record(requestOf(AudioRequest::Kind::PlayMusic, file, loop));
     if (!deviceOpen_)
         return;
+    // A track still fading out would make the mixer wait for the end of the fade.
+    if (Mix_FadingMusic() == MIX_FADING_OUT)
+        Mix_HaltMusic();
     if (!music_ || musicFile_ != file) {
         if (music_) {
             Mix_HaltMusic();
@@ -295,14 +367,17 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
         }
         musicFile_ = file;
     }
-    Mix_VolumeMusic(muted_ ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(musicMixVolume());
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
         ENGINE_LOGW("audio: cannot play music \"%s\" (%s)", musicFile_.c_str(), Mix_GetError());
 }
 
 void AudioEngine::stopBackgroundMusic() {
     record(requestOf(AudioRequest::Kind::StopMusic));
-    if (deviceOpen_)
+    if (!deviceOpen_ || Mix_PlayingMusic() == 0)
+        return;
+    // Halting a track mid-wave clicks; a paused one is silent already.
+    if (Mix_PausedMusic() != 0 || Mix_FadeOutMusic(kMusicFadeOutMs) == 0)
         Mix_HaltMusic();
 }
 
@@ -319,7 +394,14 @@ void AudioEngine::resumeBackgroundMusic() {
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return deviceOpen_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return deviceOpen_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0 &&
+           Mix_FadingMusic() != MIX_FADING_OUT;
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(finiteOr(volume, 1.f), 0.f, 1.f);
+    if (deviceOpen_ && Mix_FadingMusic() != MIX_FADING_OUT)
+        Mix_VolumeMusic(musicMixVolume());
 }
 
 void AudioEngine::pauseAll() {
@@ -340,9 +422,11 @@ void AudioEngine::setMuted(bool muted) {
     muted_ = muted;
     if (!deviceOpen_)
         return;
-    Mix_VolumeMusic(muted_ ? 0 : MIX_MAX_VOLUME);
-    if (muted_)
+    Mix_VolumeMusic(musicMixVolume());
+    if (muted_) {
         Mix_HaltChannel(-1);
+        voices_.clearAll();
+    }
 }
 
 }  // namespace engine

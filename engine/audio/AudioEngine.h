@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -8,11 +10,14 @@
 #include <vector>
 
 #include "engine/audio/AudioRequest.h"
+#include "engine/audio/EffectVoices.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
+
+class SoftLimiter;
 
 // Sound effects and one background music track, over the platform mixer. One per process.
 //
@@ -23,6 +28,12 @@ namespace engine {
 //
 // Every request can be recorded, in order and with its parameters, whether or not a device
 // plays it; tests read that record to see which sounds the game asked for.
+//
+// The output never clips: every source is mixed with headroom and a limiter on the final mix
+// holds the peaks under −1 dBFS. Identical effects are kept from piling up: requests for the
+// same sound at the same pitch within one mixer buffer (about 23 ms) play as one voice, at
+// most 3 dB louder than the loudest of them, and at most EffectVoices::kMaxVoicesPerSound
+// voices of one sound ring at once (the oldest fades out quickly to make room).
 //
 // Main thread only. The mixer plays on its own thread; nothing here waits for it.
 class AudioEngine {
@@ -40,7 +51,9 @@ class AudioEngine {
     bool preload(std::string_view file);
     // Plays an effect on a free channel. pitch 1 is the recorded pitch (0.25 to 4; 2 is an
     // octave up, faster); pan −1 is left, 0 centre, 1 right; gain 0 to 1. Returns the effect's
-    // id, or kInvalidId when nothing plays (no device, muted, bad file, no free channel).
+    // id, or kInvalidId when nothing plays (no device, muted, bad file, no free channel). A
+    // request merged into a voice started in the same mixer buffer returns that voice's id;
+    // its own pan is not applied.
     int playEffect(std::string_view file, bool loop = false, float pitch = 1.f, float pan = 0.f,
                    float gain = 1.f);
     // Ids of effects that have ended are ignored.
@@ -52,11 +65,17 @@ class AudioEngine {
 
     // Starts the track from its beginning, replacing any other.
     void playBackgroundMusic(std::string_view file, bool loop = true);
+    // Fades the track out over 0.3 s (a paused one stops at once); it no longer counts as
+    // playing from the call on.
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     // True while the track is heard: started, not paused, not stopped or ended.
     bool isBackgroundMusicPlaying() const;
+    // The music's level, 0 to 1 (1 at start): effects play at gain 1 over a track at this
+    // level. Applies at once and to every later track.
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const { return musicVolume_; }
 
     // Effects and music together, for the app going to the background and back.
     void pauseAll();
@@ -81,6 +100,11 @@ class AudioEngine {
     AudioEngine& operator=(const AudioEngine&) = delete;
 
     void openDevice();
+    // The mixer's post-mix hook, on its thread: limits the finished buffer, counts buffers.
+    static void postMix(void* self, unsigned char* stream, int bytes);
+    int effectVolume(float gain) const;
+    int musicMixVolume() const;
+    void forgetEndedVoices();
     void record(AudioRequest request);
     // The full path of an asset, or empty (logged once per name) when it is missing.
     std::string resolve(std::string_view file);
@@ -99,7 +123,10 @@ class AudioEngine {
 
     std::map<std::string, std::unique_ptr<Sound>, std::less<>> effects_;
     std::set<std::string, std::less<>> failed_;  // names already reported as unusable
-    std::vector<int> channelIds_;                // effect id last started on each channel
+    EffectVoices voices_;
+    std::unique_ptr<SoftLimiter> limiter_;  // null when the device's format cannot be limited
+    std::atomic<uint64_t> mixPeriod_{0};    // mixer buffers finished so far
+    float musicVolume_ = 1.f;
 
     Mix_Music* music_ = nullptr;
     std::string musicFile_;

@@ -41,10 +41,12 @@ void SoundManager::PlaySound(int id) {
 
 void SoundManager::playBgmusic(bool on) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    if (on)
+    if (on) {
+        audio->setBackgroundMusicVolume(kMusicVolume);
         audio->playBackgroundMusic(kMusicFile, true);
-    else
+    } else {
         audio->stopBackgroundMusic();
+    }
 }
 
 bool SoundManager::isBgMusicPlaying() const {
