@@ -14,8 +14,8 @@ class SoundManager {
     static constexpr int kFirstSoundId = 1;
     static constexpr int kLastSoundId = 16;
     static constexpr const char* kMusicFile = "GameSounds/bgmusic.ogg";
-    // The music's level under the effects (which play at gain 1): about 9 dB below the pop.
-    static constexpr float kMusicVolume = 0.4f;
+    // The music's level under the effects (which play at gain 1): about 8 dB below the pop.
+    static constexpr float kMusicVolume = 0.35f;
 
     // Sound effects are played.
     bool soundOn = true;

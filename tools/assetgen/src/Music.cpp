@@ -9,6 +9,7 @@
 #include "Context.h"
 #include "Noise.h"
 #include "OggWriter.h"
+#include "SoundMeter.h"
 #include "Synth.h"
 
 namespace assetgen {
@@ -20,6 +21,7 @@ constexpr int kRate = 44100;
 constexpr double kBeat = 0.5;  // 120 bpm
 constexpr int kBars = 32;
 constexpr double kLength = kBars * 4 * kBeat;
+constexpr double kLoudness = -16.0;  // LUFS
 
 struct Note {
     double beat;  // within the bar
@@ -283,7 +285,19 @@ void generateMusic(Context& ctx) {
         stereo[2 * i + 1] = static_cast<float>(common + padR[i] * 0.7 + arpR[i] * 0.6);
     }
     saturate(stereo, 1.1);
-    normalize(stereo, 0.85);
+    // The whole loop's mean, so the loop point stays seamless.
+    subtractMean(stereo, 2);
+    // A music master's loudness; the game sets it under the effects with the music volume.
+    soundcheck::Sound measured;
+    measured.rate = kRate;
+    measured.channels = 2;
+    measured.samples = stereo;
+    const double gainDb =
+        std::round((kLoudness - soundcheck::integratedLoudness(measured)) * 100.0) / 100.0;
+    const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+    for (float& v : stereo) {
+        v *= gain;
+    }
     OggOptions o;
     o.channels = 2;
     o.rate = kRate;

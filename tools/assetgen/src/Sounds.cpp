@@ -1,6 +1,11 @@
 // Group "sounds": the sixteen effects of the sound manager, synthesised to fit their
-// events, normalised and short; Ogg Vorbis (fixed serials) or 16-bit WAV where the name says so.
+// events and short; Ogg Vorbis (fixed serials) or 16-bit WAV where the name says so.
+// Each is levelled by loudness (as the game plays it: mono on both speakers), in the order a
+// player expects: the pop and the shot equal, rewards a little above, nothing far off. No DC,
+// and every ending rings out and fades to silence.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +13,7 @@
 #include "Context.h"
 #include "Noise.h"
 #include "OggWriter.h"
+#include "SoundMeter.h"
 #include "Synth.h"
 
 namespace assetgen {
@@ -57,7 +63,7 @@ Signal glide(Wave w, double f0, double f1, double dur, double glideFrac, double 
 }
 
 Signal hitSimple() {
-    Signal s = glide(Wave::Sine, 1250, 850, 0.15, 0.5, 0.035, 1.0);
+    Signal s = glide(Wave::Sine, 1250, 850, 0.22, 0.35, 0.035, 1.0);
     Signal n = noiseBurst(0.03, 0.006, 11, 0.5);
     highpass(n, 3000, 3000, 0.7, kRate);
     mix(s, n, 0, 1, kRate);
@@ -65,7 +71,7 @@ Signal hitSimple() {
 }
 
 Signal starUp() {
-    Signal s = silence(0.85, kRate);
+    Signal s = silence(1.1, kRate);
     const double notes[4] = {84, 88, 91, 96};
     for (int i = 0; i < 4; ++i) {
         mix(s, bell(midiHz(notes[i]), 0.6, 0.18, 0.8, 2.0, 1.2), i * 0.075, 1, kRate);
@@ -76,16 +82,19 @@ Signal starUp() {
 }
 
 Signal hitStone() {
-    Signal s = glide(Wave::Sine, 330, 170, 0.22, 0.4, 0.06, 1.0);
-    Signal n = noiseBurst(0.08, 0.02, 21, 0.9);
+    Signal s = glide(Wave::Sine, 330, 170, 0.32, 0.4, 0.05, 0.7);
+    // The knock of stone: inharmonic partials well above the thud, which a phone speaker keeps.
+    mix(s, glide(Wave::Sine, 910, 560, 0.25, 0.4, 0.04, 0.55), 0, 1, kRate);
+    mix(s, glide(Wave::Sine, 1490, 1100, 0.2, 0.5, 0.03, 0.35), 0, 1, kRate);
+    Signal n = noiseBurst(0.12, 0.025, 21, 0.9);
     bandpass(n, 1800, 900, 1.2, kRate);
-    mix(s, n, 0, 1.2, kRate);
-    mix(s, glide(Wave::Sine, 2600, 2500, 0.06, 1, 0.015, 0.35), 0, 1, kRate);
+    mix(s, n, 0, 1.4, kRate);
+    mix(s, glide(Wave::Sine, 2600, 2500, 0.08, 1, 0.015, 0.35), 0, 1, kRate);
     return s;
 }
 
 Signal levelCleared() {
-    Signal s = silence(2.7, kRate);
+    Signal s = silence(3.0, kRate);
     const double run[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
         Tone t;
@@ -124,7 +133,7 @@ Signal levelCleared() {
 }
 
 Signal levelFailed() {
-    Signal s = silence(2.3, kRate);
+    Signal s = silence(3.2, kRate);
     const double notes[4] = {67, 66, 65, 64};
     const double lens[4] = {0.35, 0.35, 0.35, 1.1};
     double at = 0;
@@ -135,7 +144,8 @@ Signal levelFailed() {
         t.f1 = i == 3 ? midiHz(notes[i] - 1.5) : t.f0;
         t.dur = lens[i];
         t.attack = 0.03;
-        t.release = 0.08;
+        t.decay = i == 3 ? 0.45 : 0;
+        t.release = i == 3 ? 0.3 : 0.08;
         t.vibratoHz = i == 3 ? 6 : 0;
         t.vibratoCents = 30;
         t.gain = 0.6;
@@ -163,7 +173,7 @@ Signal rescue() {
     t.gain = 0.8;
     Signal mew = tone(t, kRate);
     bandpass(mew, 1200, 2400, 3.0, kRate);
-    Signal s = silence(1.1, kRate);
+    Signal s = silence(1.35, kRate);
     mix(s, mew, 0, 2.5, kRate);
     const double notes[3] = {88, 91, 96};
     for (int i = 0; i < 3; ++i) {
@@ -205,19 +215,23 @@ Signal rowEliminator() {
 }
 
 Signal bomb() {
-    Signal s = glide(Wave::Sine, 130, 38, 1.3, 0.5, 0.4, 1.0, 0.002);
-    Signal n = noiseBurst(1.3, 0.35, 81, 1.0);
-    lowpass(n, 4000, 150, 0.8, kRate);
+    Signal s = glide(Wave::Sine, 130, 38, 1.7, 0.5, 0.3, 0.8, 0.002);
+    Signal n = noiseBurst(1.7, 0.3, 81, 1.0);
+    lowpass(n, 5000, 300, 0.8, kRate);
     mix(s, n, 0, 1.4, kRate);
+    // The crunch of debris in the mids, where a phone speaker still plays.
+    Signal crunch = noiseBurst(0.9, 0.16, 83, 1.0);
+    bandpass(crunch, 1400, 500, 0.9, kRate);
+    mix(s, crunch, 0, 1.6, kRate);
     Signal crack = noiseBurst(0.05, 0.01, 82, 0.8);
     mix(s, crack, 0, 1, kRate);
     saturate(s, 2.0);
-    reverb(s, 0.2, 1.2, 0.5, kRate, false);
+    reverb(s, 0.2, 1.0, 0.5, kRate, false);
     return s;
 }
 
 Signal bubblePop() {
-    Signal s = glide(Wave::Sine, 620, 1500, 0.12, 0.25, 0.03, 1.0, 0.001);
+    Signal s = glide(Wave::Sine, 620, 1500, 0.26, 0.12, 0.04, 1.0, 0.001);
     Signal n = noiseBurst(0.02, 0.004, 91, 0.6);
     highpass(n, 2500, 2500, 0.7, kRate);
     mix(s, n, 0, 1, kRate);
@@ -225,22 +239,29 @@ Signal bubblePop() {
 }
 
 Signal cageBlast() {
-    Signal s = silence(0.85, kRate);
-    Signal n = noiseBurst(0.5, 0.1, 101, 1.0);
-    highpass(n, 2500, 5000, 0.7, kRate);
-    mix(s, n, 0, 0.8, kRate);
+    // Bars snapping: a band of noise in the upper mids (not a hiss), ringing metal shards and a
+    // thump.
+    Signal s = silence(0.95, kRate);
+    Signal n = noiseBurst(0.45, 0.07, 101, 1.0);
+    bandpass(n, 2200, 1200, 0.9, kRate);
+    mix(s, n, 0, 1.0, kRate);
+    Signal snap = noiseBurst(0.04, 0.008, 103, 1.0);
+    lowpass(snap, 6000, 3000, 0.7, kRate);
+    mix(s, snap, 0, 0.6, kRate);
     Rng rng(102);
     for (int i = 0; i < 18; ++i) {
         // One draw per statement: argument evaluation order differs between compilers.
         const double at0 = rng.uniform(0, 0.45);
         const double at = at0 * rng.uniform(0.3, 1.0);
-        const double f0 = rng.uniform(2200, 6000);
-        const double f1 = rng.uniform(2000, 6000);
-        const double decay = rng.uniform(0.02, 0.06);
-        const double gain = rng.uniform(0.2, 0.5);
-        mix(s, glide(Wave::Sine, f0, f1, 0.2, 1.0, decay, gain), at, 1, kRate);
+        const double f0 = rng.uniform(1100, 3400);
+        const double f1 = rng.uniform(1000, 3400);
+        const double decay = rng.uniform(0.03, 0.07);
+        const double gain = rng.uniform(0.2, 0.45);
+        mix(s, bell(f0, 0.25, decay, gain, 2.76, 0.6), at, 1, kRate);
+        mix(s, bell(f1, 0.2, decay * 0.7, gain * 0.4, 2.0, 0.4), at, 1, kRate);
     }
-    mix(s, glide(Wave::Sine, 180, 60, 0.3, 0.5, 0.08, 0.7), 0, 1, kRate);
+    mix(s, glide(Wave::Sine, 180, 60, 0.3, 0.5, 0.08, 0.8), 0, 1, kRate);
+    mix(s, glide(Wave::Triangle, 520, 300, 0.15, 1.0, 0.04, 0.4), 0, 1, kRate);
     reverb(s, 0.2, 0.7, 0.3, kRate, false);
     return s;
 }
@@ -255,7 +276,7 @@ Signal exchange() {
 }
 
 Signal hidden() {
-    Signal s = silence(0.6, kRate);
+    Signal s = silence(0.8, kRate);
     for (int i = 0; i < 9; ++i) {
         mix(s, bell(midiHz(84 + i * 2.0), 0.25, 0.06, 0.45, 2.0, 1.5), i * 0.035, 1, kRate);
     }
@@ -272,19 +293,29 @@ Signal lazyHit() {
     t.f0 = 320;
     t.f1 = 140;
     t.glide = 1.0;
-    t.dur = 0.5;
+    t.dur = 0.7;
     t.attack = 0.005;
-    t.decay = 0.2;
+    t.decay = 0.15;
     t.vibratoHz = 9;
     t.vibratoCents = 250;
-    t.gain = 1.0;
+    t.gain = 0.8;
     Signal s = tone(t, kRate);
-    lowpass(s, 3000, 800, 1.0, kRate);
+    // A buzzy voice on top, an octave and a fifth up through a vowel-like band, so the groan
+    // is still heard on a phone speaker.
+    Tone buzz = t;
+    buzz.wave = Wave::Saw;
+    buzz.f0 = 320 * 3;
+    buzz.f1 = 140 * 3;
+    buzz.gain = 0.6;
+    Signal b = tone(buzz, kRate);
+    bandpass(b, 1100, 650, 1.6, kRate);
+    mix(s, b, 0, 1, kRate);
+    lowpass(s, 3500, 1400, 1.0, kRate);
     return s;
 }
 
 Signal portal() {
-    Signal s = silence(0.65, kRate);
+    Signal s = silence(0.85, kRate);
     mix(s, bell(midiHz(88), 0.6, 0.22, 0.7, 2.0, 2.5), 0, 1, kRate);
     mix(s, bell(midiHz(95), 0.5, 0.16, 0.35, 2.0, 1.5), 0.04, 1, kRate);
     Signal sh = noiseBurst(0.4, 0.12, 141, 0.3);
@@ -295,7 +326,7 @@ Signal portal() {
 }
 
 Signal shoot() {
-    Signal s = glide(Wave::Triangle, 280, 900, 0.25, 0.45, 0.08, 1.0, 0.004);
+    Signal s = glide(Wave::Triangle, 280, 900, 0.36, 0.3, 0.07, 1.0, 0.004);
     Signal n = noiseBurst(0.2, 0.05, 151, 0.7);
     bandpass(n, 1200, 3500, 1.5, kRate);
     mix(s, n, 0, 1, kRate);
@@ -303,7 +334,7 @@ Signal shoot() {
 }
 
 Signal special() {
-    Signal s = silence(0.55, kRate);
+    Signal s = silence(0.85, kRate);
     mix(s, bell(midiHz(91), 0.45, 0.15, 0.7, 2.0, 1.8), 0, 1, kRate);
     mix(s, bell(midiHz(96), 0.45, 0.2, 0.8, 2.0, 1.8), 0.1, 1, kRate);
     reverb(s, 0.25, 0.6, 0.3, kRate, false);
@@ -313,34 +344,77 @@ Signal special() {
 struct Effect {
     const char* path;
     std::function<Signal()> make;
-    double peak;
+    double loudness;  // LU above the pop
 };
+
+// The pop's loudness as played, LUFS; the pop is the sound a player hears most, and the
+// peakiest, so it sets the level the rest are placed around.
+constexpr double kPopLoudness = -17.0;
+// No effect's peak passes −1 dBFS.
+constexpr double kPeakCeiling = 0.891;
+// Every ending: at least this long a fade, and longer for long sounds.
+constexpr double kMinFadeSeconds = 0.06;
+
+// Loudness as the game plays an effect: the mono file on both speakers.
+double playedLoudness(const Signal& s) {
+    soundcheck::Sound played;
+    played.rate = kRate;
+    played.channels = 2;
+    played.samples.resize(s.size() * 2);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        played.samples[2 * i] = s[i];
+        played.samples[2 * i + 1] = s[i];
+    }
+    return soundcheck::integratedLoudness(played);
+}
+
+// Scales to `target` LUFS; steps of 0.01 dB keep the bytes the same whatever rounding the
+// build's maths does in the last bits.
+void levelTo(Signal& s, double target, const char* name) {
+    const double measured = playedLoudness(s);
+    if (measured <= soundcheck::kSilentDb) {
+        return;
+    }
+    double gainDb = std::round((target - measured) * 100.0) / 100.0;
+    const double peak = peakOf(s) * std::pow(10.0, gainDb / 20.0);
+    if (peak > kPeakCeiling) {
+        gainDb -= std::ceil(20.0 * std::log10(peak / kPeakCeiling) * 100.0) / 100.0;
+        std::fprintf(stderr, "assetgen: %s is %.2f dB under its loudness to keep its peak\n", name,
+                     20.0 * std::log10(peak / kPeakCeiling));
+    }
+    const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
+    for (float& v : s) {
+        v *= gain;
+    }
+}
 
 }  // namespace
 
 void generateSounds(Context& ctx) {
     const std::vector<Effect> effects = {
-        {"GameSounds/hitsimplebubble.ogg", hitSimple, 0.7},
-        {"GameSounds/starup.wav", starUp, 0.8},
-        {"GameSounds/hitsstonebubble.ogg", hitStone, 0.8},
-        {"GameSounds/levelcleared.ogg", levelCleared, 0.85},
-        {"GameSounds/levelfailed.ogg", levelFailed, 0.8},
-        {"GameSounds/rescuealiensound.ogg", rescue, 0.8},
-        {"GameSounds/roweliminator.ogg", rowEliminator, 0.8},
-        {"GameSounds/bomb.ogg", bomb, 0.9},
-        {"GameSounds/bubblepop2.ogg", bubblePop, 0.7},
-        {"GameSounds/cageblast.wav", cageBlast, 0.8},
-        {"GameSounds/exchange.ogg", exchange, 0.6},
-        {"GameSounds/hiddenbubble.ogg", hidden, 0.7},
-        {"GameSounds/LazyBubbleHit.ogg", lazyHit, 0.75},
-        {"GameSounds/portalsound.ogg", portal, 0.75},
-        {"GameSounds/shoot2.ogg", shoot, 0.7},
-        {"GameSounds/specialobject.ogg", special, 0.75},
+        {"GameSounds/hitsimplebubble.ogg", hitSimple, -1.0},
+        {"GameSounds/starup.wav", starUp, 2.0},
+        {"GameSounds/hitsstonebubble.ogg", hitStone, -2.5},
+        {"GameSounds/levelcleared.ogg", levelCleared, 2.0},
+        {"GameSounds/levelfailed.ogg", levelFailed, 0.0},
+        {"GameSounds/rescuealiensound.ogg", rescue, 2.0},
+        {"GameSounds/roweliminator.ogg", rowEliminator, 1.5},
+        {"GameSounds/bomb.ogg", bomb, 2.0},
+        {"GameSounds/bubblepop2.ogg", bubblePop, 0.0},
+        {"GameSounds/cageblast.wav", cageBlast, 1.0},
+        {"GameSounds/exchange.ogg", exchange, -2.0},
+        {"GameSounds/hiddenbubble.ogg", hidden, 0.0},
+        {"GameSounds/LazyBubbleHit.ogg", lazyHit, 0.0},
+        {"GameSounds/portalsound.ogg", portal, 0.0},
+        {"GameSounds/shoot2.ogg", shoot, 0.0},
+        {"GameSounds/specialobject.ogg", special, 1.5},
     };
     for (const Effect& e : effects) {
         Signal s = e.make();
-        fadeOut(s, 0.01, kRate);
-        normalize(s, e.peak);
+        removeDc(s, 1, kRate);
+        const double seconds = static_cast<double>(s.size()) / kRate;
+        fadeTail(s, std::max(kMinFadeSeconds, 0.2 * seconds), kRate);
+        levelTo(s, kPopLoudness + e.loudness, e.path);
         const std::string path = e.path;
         if (path.size() > 4 && path.substr(path.size() - 4) == ".wav") {
             ctx.file(path, encodeWav(s, 1, kRate));

@@ -66,7 +66,9 @@ Signal tone(const Tone& t, int rate) {
                 break;
             }
             case Wave::Square:
-                v = p < t.pulseWidth ? 1 : -1;
+                // Less its mean, so a narrow pulse carries no DC (which would follow the
+                // envelope as a thump and waste headroom).
+                v = (p < t.pulseWidth ? 1 : -1) - (2 * t.pulseWidth - 1);
                 break;
             case Wave::Noise:
                 v = rng.uniform() * 2 - 1;
@@ -182,6 +184,48 @@ void fadeOut(Signal& s, double seconds, int rate) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t k = s.size() - 1 - i;
         s[k] = static_cast<float>(s[k] * (static_cast<double>(i) / static_cast<double>(n)));
+    }
+}
+
+void fadeTail(Signal& s, double seconds, int rate) {
+    const auto n = std::min(s.size(), static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = s.size() - 1 - i;
+        const double c =
+            std::sin(0.5 * 3.141592653589793 * static_cast<double>(i) / static_cast<double>(n));
+        s[k] = static_cast<float>(s[k] * c * c);
+    }
+}
+
+void removeDc(Signal& s, int channels, int rate) {
+    const auto ch = static_cast<std::size_t>(std::max(channels, 1));
+    // A one-pole high-pass at 10 Hz, then whatever mean is left.
+    const double r = std::exp(-kTwoPi * 10.0 / rate);
+    for (std::size_t c = 0; c < ch; ++c) {
+        double x1 = 0;
+        double y1 = 0;
+        for (std::size_t i = c; i < s.size(); i += ch) {
+            const double y = s[i] - x1 + r * y1;
+            x1 = s[i];
+            y1 = y;
+            s[i] = static_cast<float>(y);
+        }
+    }
+    subtractMean(s, channels);
+}
+
+void subtractMean(Signal& s, int channels) {
+    const auto ch = static_cast<std::size_t>(std::max(channels, 1));
+    for (std::size_t c = 0; c < ch; ++c) {
+        double sum = 0;
+        std::size_t n = 0;
+        for (std::size_t i = c; i < s.size(); i += ch, ++n) {
+            sum += s[i];
+        }
+        const double mean = n > 0 ? sum / static_cast<double>(n) : 0.0;
+        for (std::size_t i = c; i < s.size(); i += ch) {
+            s[i] = static_cast<float>(s[i] - mean);
+        }
     }
 }
 

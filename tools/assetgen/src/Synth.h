@@ -61,6 +61,12 @@ void bandpass(Signal& s, double f0, double f1, double q, int rate);
 void envelope(Signal& s, double attack, double decay, int rate);
 void fadeOut(Signal& s, double seconds, int rate);
 void fadeIn(Signal& s, double seconds, int rate);
+// A smooth (raised-cosine) fade to silence over the last `seconds`.
+void fadeTail(Signal& s, double seconds, int rate);
+// Takes out DC and sub-audio drift: a 10 Hz high-pass, then the remaining mean. Interleaved.
+void removeDc(Signal& s, int channels, int rate);
+// Subtracts each channel's mean (keeps a seamless loop seamless). Interleaved.
+void subtractMean(Signal& s, int channels);
 // Scales so the absolute peak is `peak`.
 void normalize(Signal& s, double peak);
 double peakOf(const Signal& s);
