@@ -4,6 +4,7 @@ list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AssetManifestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetFormatTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetSoundTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoundMeterTest.cpp
 )
 # The manifest test runs the tool itself and reads its declared list.
 if(TARGET assetgen)
