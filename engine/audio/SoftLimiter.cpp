@@ -44,12 +44,14 @@ void SoftLimiter::process(int16_t* samples, size_t frames) {
                 lowest = std::min(lowest, t);
         }
         // Down at once (the average spreads the step over the look-ahead), up slowly.
-        released_ = std::min(lowest, released_ + (1.f - released_) * releaseCoefficient_);
-        if (released_ > 0.9999f && lowest == 1.f)
-            released_ = 1.f;  // back to exact unity, which float steps alone never reach
+        released_ = std::min(static_cast<double>(lowest),
+                             released_ + (1.0 - released_) * releaseCoefficient_);
+        if (released_ > 0.99999 && lowest == 1.f)
+            released_ = 1.0;  // back to exact unity, which the steps alone never reach
 
-        heldSum_ += static_cast<double>(released_) - static_cast<double>(held_[position_]);
-        held_[position_] = released_;
+        const auto held = static_cast<float>(released_);
+        heldSum_ += static_cast<double>(held) - static_cast<double>(held_[position_]);
+        held_[position_] = held;
         const float gain = static_cast<float>(heldSum_ / static_cast<double>(lookAhead_));
 
         float* delayed = delay_.data() + position_ * channels_;

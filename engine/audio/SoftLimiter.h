@@ -33,7 +33,7 @@ class SoftLimiter {
     float inputGain_;
     float ceiling_;
     size_t lookAhead_;
-    float releaseCoefficient_;
+    double releaseCoefficient_;
 
     std::vector<float> delay_;    // lookAhead_ frames of scaled input, interleaved
     std::vector<float> targets_;  // per-frame gain each input frame needs, lookAhead_ + 1 long
@@ -41,7 +41,7 @@ class SoftLimiter {
     size_t position_ = 0;         // ring index into delay_ and held_
     size_t targetPosition_ = 0;
     size_t framesSinceLimit_ = 0;  // frames since a target below 1 entered the window
-    float released_ = 1.f;
+    double released_ = 1.0;
     double heldSum_ = 0;
     float lastGain_ = 1.f;
 };

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -103,9 +104,9 @@ TEST_F(AudioEngine_, BackgroundMusicPlaysPausesResumesAndStops) {
     audio->resumeBackgroundMusic();
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->stopBackgroundMusic();
-    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "stopped while it fades out";
     audio->playBackgroundMusic("tone.wav", false);
-    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "plays again after a stop";
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "plays again at once, mid-fade";
 
     const auto& r = audio->getRecordedRequests();
     ASSERT_EQ(r.size(), 5u);
@@ -115,6 +116,26 @@ TEST_F(AudioEngine_, BackgroundMusicPlaysPausesResumesAndStops) {
     EXPECT_EQ(r[2].kind, Kind::ResumeMusic);
     EXPECT_EQ(r[3].kind, Kind::StopMusic);
     EXPECT_FALSE(r[4].loop);
+}
+
+TEST_F(AudioEngine_, MusicVolumeIsKeptWithinZeroToOne) {
+    AudioEngine* audio = audioWithDevice();
+    EXPECT_EQ(audio->getBackgroundMusicVolume(), 1.f);
+    struct Case {
+        const char* name;
+        float asked, kept;
+    };
+    const Case cases[] = {{"a level", 0.35f, 0.35f},
+                          {"above full", 2.f, 1.f},
+                          {"below silence", -1.f, 0.f},
+                          {"not a number", std::nanf(""), 1.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio->setBackgroundMusicVolume(c.asked);
+        EXPECT_EQ(audio->getBackgroundMusicVolume(), c.kept);
+    }
+    audio->playBackgroundMusic("tone.wav");
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
 }
 
 TEST_F(AudioEngine_, MissingAndDamagedFilesAreLoggedOnceAndStaySilent) {

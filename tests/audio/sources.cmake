@@ -1,3 +1,4 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AudioEngineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MixRulesTest.cpp
 )
