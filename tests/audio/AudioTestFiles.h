@@ -35,6 +35,44 @@ class DummyAudioDriver {
     std::string previous_;
 };
 
+// Selects SDL's disk audio driver while it lives: the mixer's output, exactly as a device would
+// get it and paced in real time, is written to `file`.
+class DiskAudioDriver {
+  public:
+    explicit DiskAudioDriver(const std::string& file) {
+        save("SDL_AUDIODRIVER", driver_);
+        save("SDL_DISKAUDIOFILE", file_);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    }
+    ~DiskAudioDriver() {
+        restore("SDL_AUDIODRIVER", driver_);
+        restore("SDL_DISKAUDIOFILE", file_);
+    }
+    DiskAudioDriver(const DiskAudioDriver&) = delete;
+    DiskAudioDriver& operator=(const DiskAudioDriver&) = delete;
+
+  private:
+    struct Saved {
+        bool had = false;
+        std::string value;
+    };
+    static void save(const char* name, Saved& saved) {
+        if (const char* v = std::getenv(name)) {
+            saved.had = true;
+            saved.value = v;
+        }
+    }
+    static void restore(const char* name, const Saved& saved) {
+        if (saved.had)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Saved driver_;
+    Saved file_;
+};
+
 // A fresh folder for sound files, removed with the object.
 class SoundFolder {
   public:

@@ -1,4 +1,5 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AudioEngineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MixRecordingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MixRulesTest.cpp
 )
