@@ -99,7 +99,7 @@ class MixRecording : public ::testing::Test {
         for (const soundcheck::Cue& cue : m.cues) {
             std::this_thread::sleep_until(start + std::chrono::duration<double>(cue.frame / 60.0));
             for (int i = 0; i < cue.count; ++i)
-                sounds.PlaySound(cue.soundId);
+                sounds.PlaySound(cue.sound);
         }
         std::this_thread::sleep_until(start + std::chrono::duration<double>(m.seconds));
     }
@@ -126,7 +126,7 @@ TEST_F(MixRecording, ASameFrameStackPlaysOnceButABurstPlaysEveryRequest) {
         return record([&](SoundManager& sounds) {
             soundcheck::Moment m{"pops", {}, 0.7};
             for (int i = 0; i < count; ++i)
-                m.cues.push_back({i * framesApart, soundcheck::kPopSound, 1});
+                m.cues.push_back({i * framesApart, SoundId::Pop, 1});
             play(sounds, m);
         });
     };

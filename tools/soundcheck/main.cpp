@@ -299,7 +299,7 @@ void playMoment(Player& player, const soundcheck::Moment& m) {
     for (const soundcheck::Cue& cue : m.cues) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(cue.frame / 60.0));
         for (int i = 0; i < cue.count; ++i)
-            player.play(cue.soundId);
+            player.play(static_cast<int>(cue.sound));
     }
     std::this_thread::sleep_until(start + std::chrono::duration<double>(m.seconds));
 }
@@ -391,8 +391,8 @@ void printRecordings(const std::vector<Run>& runs) {
         Sound music, pop;
         const bool ok =
             decoder.decode(run.assets + "/" + SoundManager::kMusicFile, music) &&
-            decoder.decode(run.assets + "/" + SoundManager::fileForSound(soundcheck::kPopSound),
-                           pop);
+            decoder.decode(
+                run.assets + "/" + SoundManager::fileForSound(static_cast<int>(SoundId::Pop)), pop);
         musicUnderPop.push_back(ok ? soundcheck::integratedLoudness(pop) -
                                          (soundcheck::integratedLoudness(music) +
                                           20.0 * std::log10(player->musicVolume()))
