@@ -138,6 +138,7 @@ void AudioEngine::openDevice() {
         limiter_ = std::make_unique<SoftLimiter>(frequency, outputChannels_, 1.f / kMixHeadroom);
         Mix_MasterVolume(kHeadroomMasterVolume);
     } else {
+        Mix_MasterVolume(MIX_MAX_VOLUME);  // the mixer keeps it across devices
         ENGINE_LOGW("audio: the device does not take 16-bit samples; the mix is not limited");
     }
     Mix_SetPostMix(&AudioEngine::postMix, this);
