@@ -672,6 +672,12 @@ void HelloWorld::chech_matchingBubbles(float /*dt*/) {
     if (!b || !boardLayer() || b->getParent() != boardLayer())
         return;
 
+    // A spelled bubble in a match pops like the rest of its group, in the colour it matched by.
+    if (b->category == Bubble::kSpelled) {
+        b->imageId = BoardRules::matchColour(*b);
+        b->category = Bubble::kSimple;
+    }
+
     if (b->category == Bubble::kSimple) {
         for (const RefPtr<Bubble>& n : neighbour_BubblesList(b->row, b->column)) {
             if (!n)

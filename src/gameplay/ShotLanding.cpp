@@ -192,9 +192,9 @@ std::vector<RefPtr<Bubble>> ShotLanding::queueMatch(HelloWorld& layer, const Ref
     std::erase_if(layer.matchQueue, [&](const RefPtr<Bubble>& queued) {
         return std::find(popping.begin(), popping.end(), queued) != popping.end();
     });
+    // Not flagged destroyed yet: the spelled bubbles recolour first, from a colour list that
+    // still holds this group.
     layer.matchQueue.insert(layer.matchQueue.begin(), popping.begin(), popping.end());
-    for (const RefPtr<Bubble>& member : popping)
-        member->destroyed = true;
     return group;
 }
 

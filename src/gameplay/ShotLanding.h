@@ -31,7 +31,8 @@ class ShotLanding {
                         engine::Vec2 hitCell);
 
     // The steps, in the order resolve runs them.
-    // The match group of the shot, freezed members thawed and left out, queued to pop first.
+    // The match group of the shot, freezed members thawed and left out, queued to pop first
+    // (resolve flags the queue destroyed after the spelled bubbles have recoloured).
     // Returns the whole group as found.
     static std::vector<engine::RefPtr<Bubble>> queueMatch(HelloWorld& layer,
                                                           const engine::RefPtr<Bubble>& shot);

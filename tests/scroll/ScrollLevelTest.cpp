@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/SoundId.h"
 #include "effects/EffectSupport.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -334,6 +335,84 @@ TEST_F(Landing, EveryShotTurnsTheGears) {
     EXPECT_FALSE(gear->rotated) << "ready for the next shot";
     harness->step(35);
     EXPECT_NEAR(gear->getRotation(), 60.f, 0.01f);
+}
+
+TEST_F(Landing, SpelledBubblesDrawFromTheColoursOfTheBoardIncludingTheGroupAboutToPop) {
+    // Eight spelled bubbles of colour 0; the only other colour is the pair of 2s the shot joins.
+    startBoard({"40 40 40 40 40 40 40 40 . 2 2", ". . . . . . . . . . ."}, 2, 20, 5);
+    shootInto(10, 1, 2);
+    ASSERT_TRUE(at(10, 0)->destroyed) << "the 2s pop";
+    int took2 = 0;
+    for (int column = 0; column < 8; ++column) {
+        const Bubble* b = at(column, 0);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->category, Bubble::kSpelled);
+        EXPECT_TRUE(b->imageId == 40 || b->imageId == 42) << "column " << column;
+        took2 += b->imageId == 42 ? 1 : 0;
+    }
+    EXPECT_GT(took2, 0) << "the popping group's colour is still on the board when they recolour";
+}
+
+TEST_F(Landing, AMatchedSpelledBubblePopsWithItsGroup) {
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", "1 41", ". . . . . . . . . . ."}, 2, 20, 5);
+    engine::RefPtr<Bubble> spelled = at(1, 1);
+    shootInto(2, 1, 1);
+    EXPECT_TRUE(spelled->destroyed);
+    settle();
+    harness->step(30);
+    EXPECT_EQ(at(1, 1), nullptr);
+    EXPECT_EQ(spelled->getParent(), nullptr) << "no ghost left hanging";
+    EXPECT_EQ(bubbleCount(), 11);
+    EXPECT_EQ(layer->score, 60);
+}
+
+TEST_F(Landing, AShotThatHitsAHurdlePlaysTheStoneSound) {
+    struct Case {
+        const char* name;
+        const char* top;
+        int sounds;
+    };
+    const Case cases[] = {
+        {"hurdles above", "0 0 0 0 10 10 0 0 0 0 0", 1},
+        {"plain bubbles above", "0 0 0 0 0 0 0 0 0 0 0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBoard({c.top, ". . . . . . . . . . ."}, 2, 20, 5);
+        shootInto(4, 1, 3);
+        ASSERT_NE(at(4, 1), nullptr) << "the shot stuck below";
+        EXPECT_EQ(soundCount(static_cast<int>(SoundId::Hurdle)), c.sounds);
+    }
+}
+
+TEST_F(Landing, TwoReaperCellsEachAnchorTheirOwnBubblesAndBreakApart) {
+    // Reaper cells at (2, 4) and (7, 4), each ringed by cage parts of colour 0, and a bubble
+    // hanging beside each ring: nothing else holds them up.
+    startBoard({"0 0 0 0 0 0 0 0 0 0 0", ". . . . . . . . . . .", ". . . . . . . . . . .",
+                ". . . . . . . . . . .", ". . 32 . 3 . . 32 . 3", ". . . . . . . . . . .",
+                ". . . . . . . . . . ."},
+               1, 20, 2);
+    ASSERT_EQ(level()->reaperCellList.size(), 2u);
+    engine::RefPtr<Bubble> first = at(4, 4);
+    engine::RefPtr<Bubble> second = at(9, 4);
+    layer->findAndProcessFloatingBubbles(0);
+    EXPECT_EQ(first->getParent(), board()) << "held by the first cell";
+    EXPECT_EQ(second->getParent(), board()) << "held by the second cell";
+
+    // A shot of the cage colour under the first ring breaks the first cell only. (The last
+    // cell's turn carries the bubbles around its ring to other cells.)
+    launchAt(cellInLayer(2, 6), kUp, 0);
+    ASSERT_GE(stepUntil([&] { return layer->flyingBubbles.empty(); }, 30), 0);
+    harness->step(60);
+    EXPECT_EQ(at(2, 4), nullptr);
+    EXPECT_EQ(layer->targetCount, 1);
+    ASSERT_EQ(level()->reaperCellList.size(), 1u);
+    EXPECT_EQ(level()->reaperCellList[0].x, 7.f);
+    EXPECT_EQ(level()->reaperCellList[0].y, 4.f);
+    EXPECT_NE(first->getParent(), board()) << "its hanger fell with it";
+    EXPECT_NE(at(7, 4), nullptr);
+    EXPECT_EQ(second->getParent(), board()) << "the other cell still holds its own";
+    EXPECT_TRUE(matrixAgrees());
 }
 
 }  // namespace

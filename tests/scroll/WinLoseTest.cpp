@@ -176,6 +176,27 @@ TEST_F(WinLose, AMatchStillPoppingWhenTheMovesRunOutDecidesOnlyWhenTheQueueIsEmp
     EXPECT_EQ(layer->targetCount, 2);
 }
 
+TEST_F(WinLose, ALooseRowEliminatorStillWaitingHoldsTheDecisionBack) {
+    startDecided(0, false);
+    // The floating search queues a row eliminator that came loose and takes it off the matrix.
+    startBoard({"0 1 2 3 4 0 1 2 3 4", "1 . . 20"}, 2, 0, 3);
+    shown = WinLoose::resultsShown;
+    engine::RefPtr<Bubble> loose = at(3, 1);
+    ASSERT_NE(loose, nullptr);
+    level()->setBubbleAt(1, 3, nullptr);
+    loose->activated = true;
+    layer->floatingQueue.push_back(loose);
+    layer->unschedule(HelloWorld::kFloatingTaskKey);  // hold it while the check runs
+    layer->checkForWinLoose(0);
+    EXPECT_FALSE(layer->levelOver) << "a loose row eliminator is still waiting to go off";
+    layer->schedule([this](float dt) { layer->special_floatingBubbles(dt); }, 0.09f,
+                    engine::Node::kRepeatForever, 0.f, HelloWorld::kFloatingTaskKey);
+    const int opened = stepUntil([&] { return resultsOpened(); }, 4 * kCheckFrames);
+    ASSERT_GE(opened, 0);
+    EXPECT_TRUE(layer->floatingQueue.empty());
+    EXPECT_EQ(WinLoose::gameState, WinLoose::kLost);
+}
+
 }  // namespace
 
 namespace {
