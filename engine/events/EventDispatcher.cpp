@@ -172,7 +172,44 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(
     return result;
 }
 
+bool EventDispatcher::passesFilter(const InputEvent& event) {
+    if (!filter_)
+        return true;
+    // The filter may replace itself while it runs.
+    InputFilter filter = filter_;
+    return filter(event);
+}
+
+void EventDispatcher::deliver(const InputEvent& event) {
+    using Kind = InputEvent::Kind;
+    switch (event.kind) {
+        case Kind::TouchBegan:
+            touchBegan(event.id, event.location);
+            break;
+        case Kind::TouchMoved:
+            finishTouch(event.id, event.location, Phase::Moved);
+            break;
+        case Kind::TouchEnded:
+            finishTouch(event.id, event.location, Phase::Ended);
+            break;
+        case Kind::TouchCancelled:
+            finishTouch(event.id, event.location, Phase::Cancelled);
+            break;
+        case Kind::KeyPressed:
+            dispatchKey(event.key, true);
+            break;
+        case Kind::KeyReleased:
+            dispatchKey(event.key, false);
+            break;
+    }
+}
+
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
+    if (enabled_ && passesFilter({InputEvent::Kind::TouchBegan, id, location, KeyCode::None}))
+        touchBegan(id, location);
+}
+
+void EventDispatcher::touchBegan(int id, Vec2 location) {
     if (!enabled_)
         return;
     // A touch that never ended (a lost release) must not leave its owners thinking it goes on.
@@ -200,13 +237,16 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
-    finishTouch(id, location, Phase::Moved);
+    if (passesFilter({InputEvent::Kind::TouchMoved, id, location, KeyCode::None}))
+        finishTouch(id, location, Phase::Moved);
 }
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) {
-    finishTouch(id, location, Phase::Ended);
+    if (passesFilter({InputEvent::Kind::TouchEnded, id, location, KeyCode::None}))
+        finishTouch(id, location, Phase::Ended);
 }
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 location) {
-    finishTouch(id, location, Phase::Cancelled);
+    if (passesFilter({InputEvent::Kind::TouchCancelled, id, location, KeyCode::None}))
+        finishTouch(id, location, Phase::Cancelled);
 }
 
 void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
@@ -250,11 +290,13 @@ void EventDispatcher::finishTouch(int id, Vec2 location, Phase phase) {
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    dispatchKey(key, true);
+    if (enabled_ && passesFilter({InputEvent::Kind::KeyPressed, 0, {}, key}))
+        dispatchKey(key, true);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    dispatchKey(key, false);
+    if (enabled_ && passesFilter({InputEvent::Kind::KeyReleased, 0, {}, key}))
+        dispatchKey(key, false);
 }
 
 void EventDispatcher::markKeyHandled() {

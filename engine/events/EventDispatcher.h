@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,33 @@ class EventDispatcher {
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
+    // One input event as the platform hands it in.
+    struct InputEvent {
+        enum class Kind {
+            TouchBegan,
+            TouchMoved,
+            TouchEnded,
+            TouchCancelled,
+            KeyPressed,
+            KeyReleased
+        };
+        Kind kind = Kind::TouchBegan;
+        // The touch id; unused for keys.
+        int id = 0;
+        // Design units; unused for keys.
+        Vec2 location;
+        KeyCode key = KeyCode::None;
+    };
+    // Sees every event the dispatch calls below receive before any listener (a touch's start
+    // and keys only while input is enabled, as listeners do).
+    // Returning false holds the event back; the filter may hand it (or any other) in later
+    // with deliver(), which the filter does not see. One filter at a time; empty removes it.
+    using InputFilter = std::function<bool(const InputEvent&)>;
+    void setInputFilter(InputFilter filter) { filter_ = std::move(filter); }
+    bool hasInputFilter() const { return static_cast<bool>(filter_); }
+    // Dispatches the event to the listeners, past the filter.
+    void deliver(const InputEvent& event);
+
     // Platform side: touches in design units.
     void dispatchTouchBegan(int id, Vec2 location);
     void dispatchTouchMoved(int id, Vec2 location);
@@ -82,6 +110,9 @@ class EventDispatcher {
     bool hears(const EventListener& l) const;
     void finishTouch(int id, Vec2 location, Phase phase);
     void dispatchKey(KeyCode key, bool pressed);
+    // False when the filter holds the event back.
+    bool passesFilter(const InputEvent& event);
+    void touchBegan(int id, Vec2 location);
     // Unregisters the matching listeners; they are released only after the list is consistent.
     template <typename Pred>
     void removeWhere(Pred pred);
@@ -96,6 +127,7 @@ class EventDispatcher {
     bool enabled_ = true;
     // The flag of the key event being dispatched; a callback may dispatch another key.
     bool* keyHandled_ = nullptr;
+    InputFilter filter_;
 };
 
 }  // namespace engine

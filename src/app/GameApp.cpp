@@ -4,6 +4,7 @@
 #include "app/GameOptions.h"
 #include "app/Loading.h"
 #include "app/Replay.h"
+#include "app/ReplaySession.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -65,10 +66,10 @@ bool GameApp::applicationDidFinishLaunching() {
     // start, and its input comes ahead of every screen's.
     const GameOptions& options = GameOptions::current();
     if (options.replay) {
-        Replay::startPlayback(*options.replay);
+        ReplaySession::startPlayback(*options.replay);
     } else if (!options.recordPath.empty()) {
-        Replay::startRecording(options.recordPath, engine::Random::global().getSeed(),
-                               options.level, director->getFrameSize());
+        ReplaySession::startRecording(options.recordPath, engine::Random::global().getSeed(),
+                                      options.level, director->getFrameSize());
     }
 
     // 8. The first screen; the load ends on the main page, or on the level --level names.

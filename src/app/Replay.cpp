@@ -3,33 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
-#include "gameplay/HelloWorld.h"
+#include "engine/events/KeyCode.h"
 
 using nlohmann::json;
 
 namespace {
 
 constexpr const char* kFormatName = "starpop-replay";
-// Touches handed on to the game carry ids of their own, so that the gate keeps owning the
-// player's touch while the game owns its copy.
-constexpr int kForwardedTouchIdBase = 10000;
-// In front of every other listener.
-constexpr int kGatePriority = std::numeric_limits<int>::min() + 1;
-constexpr const char* kTickEndKey = "replayTickEnd";
 
 const char* kindName(Replay::EventKind kind) {
     switch (kind) {
@@ -93,270 +80,25 @@ bool readCoordinate(const json& value, float& out) {
     return true;
 }
 
-// The running session. Its listeners and the scheduler entries live on one director.
-struct Session {
-    enum class Mode { None, Recording, Playing };
-
-    Mode mode = Mode::None;
-    Replay data;
-    std::string path;
-    engine::Director* director = nullptr;
-    // The scheduler target of the session's per-tick work, and the listener that holds the
-    // player's touches back.
-    engine::RefPtr<engine::EventListenerTouchOneByOne> gate;
-    engine::RefPtr<engine::EventListenerKeyboard> keys;
-    uint64_t baseTick = 0;
-    size_t nextEvent = 0;
-    std::vector<Replay::Event> pending;
-    bool forwarding = false;
-    bool finished = false;
-    bool writeFailed = false;
-    std::optional<Replay::Result> observed;
-
-    ~Session() {
-        // Process exit: the director is gone by now; only the file is written.
-        if (mode == Mode::Recording)
-            save();
-    }
-
-    uint64_t frameNow() const {
-        const uint64_t ticks = director->getTotalTicks();
-        return ticks >= baseTick ? ticks - baseTick : 0;
-    }
-
-    void save() {
-        if (path.empty())
-            return;
-        std::string error;
-        if (data.writeToFile(path, error)) {
-            writeFailed = false;
-        } else if (!writeFailed) {
-            // Once: a full disk would otherwise log at every touch.
-            ENGINE_LOGE("Replay: cannot write \"%s\": %s", path.c_str(), error.c_str());
-            writeFailed = true;
-        }
-    }
-
-    bool attachedHere() const {
-        return director && engine::Director::hasInstance() &&
-               engine::Director::getInstance() == director;
-    }
-
-    void attach() {
-        if (!engine::Clock::instance().isVirtual()) {
-            ENGINE_LOGW(
-                "Replay: the clock is real time here, and the cannon deals its colours by "
-                "the clock: this session may play out differently when replayed (headless "
-                "runs replay exactly)");
-        }
-        director = engine::Director::getInstance();
-        baseTick = director->getTotalTicks();
-        gate = engine::EventListenerTouchOneByOne::create();
-        gate->setSwallowTouches(true);
-        gate->onTouchBegan = [this](engine::Touch* t) { return onLiveTouch(t, true); };
-        gate->onTouchMoved = [this](engine::Touch* t) { onLiveTouch(t, false); };
-        gate->onTouchEnded = [this](engine::Touch* t) {
-            onLiveTouchEnded(t, Replay::EventKind::TouchEnded);
-        };
-        gate->onTouchCancelled = [this](engine::Touch* t) {
-            onLiveTouchEnded(t, Replay::EventKind::TouchCancelled);
-        };
-        keys = engine::EventListenerKeyboard::create();
-        keys->onKeyPressed = [this](engine::KeyCode k) { onLiveKey(k, true); };
-        keys->onKeyReleased = [this](engine::KeyCode k) { onLiveKey(k, false); };
-        ensureListeners();
-        engine::Scheduler* scheduler = director->getScheduler();
-        // Scheduled before any scene exists, so it runs ahead of every per-frame update.
-        scheduler->scheduleUpdate(
-            gate.get(), [this](float) { onTickStart(); }, false);
-        scheduler->schedule([this](float) { onTickEnd(); }, gate.get(), 0.f,
-                            engine::Scheduler::kRepeatForever, 0.f, false, kTickEndKey);
-    }
-
-    void detach() {
-        if (attachedHere()) {
-            engine::EventDispatcher* input = director->getEventDispatcher();
-            if (gate) {
-                director->getScheduler()->unscheduleAllForTarget(gate.get());
-                input->removeEventListener(gate.get());
-            }
-            if (keys)
-                input->removeEventListener(keys.get());
-        }
-        director = nullptr;
-    }
-
-    // The game takes every touch listener away when a level ends; the gate comes back at once.
-    void ensureListeners() {
-        engine::EventDispatcher* input = director->getEventDispatcher();
-        if (gate && !finished && !input->isListening(*gate))
-            input->addEventListenerWithFixedPriority(gate, kGatePriority);
-        if (keys && mode == Mode::Recording && !input->isListening(*keys))
-            input->addEventListenerWithFixedPriority(keys, kGatePriority);
-    }
-
-    bool onLiveTouch(engine::Touch* touch, bool began) {
-        if (forwarding)
-            return false;
-        if (mode == Mode::Recording) {
-            pending.push_back(
-                {0, began ? Replay::EventKind::TouchBegan : Replay::EventKind::TouchMoved,
-                 touch->getId(), touch->getLocation()});
-        }
-        // While playing, the player's touches go nowhere.
-        return true;
-    }
-
-    void onLiveTouchEnded(engine::Touch* touch, Replay::EventKind kind) {
-        if (mode == Mode::Recording)
-            pending.push_back({0, kind, touch->getId(), touch->getLocation()});
-    }
-
-    void onLiveKey(engine::KeyCode key, bool pressed) {
-        if (mode != Mode::Recording)
-            return;
-        Replay::Event e;
-        e.frame = frameNow();
-        e.kind = pressed ? Replay::EventKind::KeyPressed : Replay::EventKind::KeyReleased;
-        e.id = static_cast<int>(key);
-        data.events.push_back(e);
-    }
-
-    void deliver(const Replay::Event& e) {
-        engine::EventDispatcher* input = director->getEventDispatcher();
-        const int id = e.id + kForwardedTouchIdBase;
-        forwarding = true;
-        switch (e.kind) {
-            case Replay::EventKind::TouchBegan:
-                input->dispatchTouchBegan(id, e.point);
-                break;
-            case Replay::EventKind::TouchMoved:
-                input->dispatchTouchMoved(id, e.point);
-                break;
-            case Replay::EventKind::TouchEnded:
-                input->dispatchTouchEnded(id, e.point);
-                break;
-            case Replay::EventKind::TouchCancelled:
-                input->dispatchTouchCancelled(id, e.point);
-                break;
-            case Replay::EventKind::KeyPressed:
-                input->dispatchKeyPressed(static_cast<engine::KeyCode>(e.id));
-                break;
-            case Replay::EventKind::KeyReleased:
-                input->dispatchKeyReleased(static_cast<engine::KeyCode>(e.id));
-                break;
-        }
-        forwarding = false;
-    }
-
-    void onTickStart() {
-        if (!attachedHere())
-            return;
-        ensureListeners();
-        const uint64_t frame = frameNow();
-        if (mode == Mode::Recording) {
-            // Delivering can bring more input (a listener that ends the run): take the list first.
-            std::vector<Replay::Event> now;
-            now.swap(pending);
-            bool ended = false;
-            for (Replay::Event& e : now) {
-                e.frame = frame;
-                if (data.events.size() >= Replay::kMaxEvents) {
-                    ENGINE_LOGW("Replay: the recording is full; it stops at frame %llu",
-                                static_cast<unsigned long long>(frame));
-                    mode = Mode::None;
-                    save();
-                    return;
-                }
-                data.events.push_back(e);
-                ended = ended || e.kind == Replay::EventKind::TouchEnded ||
-                        e.kind == Replay::EventKind::TouchCancelled;
-                deliver(e);
-            }
-            data.frames = frame + 1;
-            if (ended)
-                save();
-        } else if (mode == Mode::Playing) {
-            while (nextEvent < data.events.size() && data.events[nextEvent].frame <= frame)
-                deliver(data.events[nextEvent++]);
-        }
-    }
-
-    void onTickEnd() {
-        if (!attachedHere())
-            return;
-        observe();
-        if (mode == Mode::Recording) {
-            data.frames = frameNow() + 1;
-        } else if (mode == Mode::Playing && !finished && frameNow() + 1 >= data.frames) {
-            finish();
-        }
-        ensureListeners();
-    }
-
-    // The gameplay layer of the running scene, if a level is on screen.
-    static HelloWorld* levelOnScreen(engine::Director* d) {
-        engine::Scene* scene = d->getRunningScene();
-        if (!scene)
-            return nullptr;
-        for (const auto& child : scene->getChildren()) {
-            if (auto* layer = dynamic_cast<HelloWorld*>(child.get()))
-                return layer;
-        }
-        return nullptr;
-    }
-
-    void observe() {
-        HelloWorld* layer = levelOnScreen(director);
-        if (!layer || !layer->levelOver || !layer->level())
-            return;
-        Replay::Result r;
-        r.level = layer->levelNumber;
-        r.won = layer->isTargetReached();
-        r.score = layer->score;
-        r.stars = layer->earnedStars;
-        if (observed && *observed == r)
-            return;
-        observed = r;
-        if (mode == Mode::Recording) {
-            data.result = r;
-            save();
-        }
-    }
-
-    void finish() {
-        finished = true;
-        engine::EventDispatcher* input = director->getEventDispatcher();
-        input->removeEventListener(gate.get());
-        const auto frames = static_cast<unsigned long long>(data.frames);
-        if (!data.result) {
-            ENGINE_LOGI("Replay: played to its end at frame %llu", frames);
-        } else if (observed && *observed == *data.result) {
-            ENGINE_LOGI(
-                "Replay: played to its end at frame %llu: level %d %s with score %d, "
-                "as recorded",
-                frames, observed->level, observed->won ? "won" : "lost", observed->score);
-        } else {
-            const Replay::Result& want = *data.result;
-            if (observed) {
-                ENGINE_LOGE(
-                    "Replay: ended differently from the recording: level %d %s with "
-                    "score %d, recorded level %d %s with score %d",
-                    observed->level, observed->won ? "won" : "lost", observed->score, want.level,
-                    want.won ? "won" : "lost", want.score);
-            } else {
-                ENGINE_LOGE(
-                    "Replay: ended with no level decided; the recording had level %d %s "
-                    "with score %d",
-                    want.level, want.won ? "won" : "lost", want.score);
-            }
-        }
-    }
-};
-
-Session g_session;
-
 }  // namespace
+
+bool Replay::Result::matches(const Result& recorded) const {
+    if (level != recorded.level || won != recorded.won || score != recorded.score ||
+        stars != recorded.stars)
+        return false;
+    return !recorded.boardHash || boardHash == recorded.boardHash;
+}
+
+std::string Replay::Result::describe() const {
+    std::string text = "level " + std::to_string(level) + (won ? " won" : " lost") +
+                       " with score " + std::to_string(score);
+    if (boardHash) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(*boardHash));
+        text += std::string(", board ") + hex;
+    }
+    return text;
+}
 
 bool Replay::readFromText(std::string_view text, std::string& error) {
     if (text.size() > kMaxFileBytes) {
@@ -476,6 +218,17 @@ bool Replay::readFromText(std::string_view text, std::string& error) {
             return false;
         }
         out.won = outcome == "won";
+        // Files written before the board was hashed have none; they compare without it.
+        if (auto hash = res->find("boardHash"); hash != res->end()) {
+            const std::string hex = hash->is_string() ? hash->get<std::string>() : "";
+            uint64_t value = 0;
+            const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+            if (hex.size() != 16 || ec != std::errc() || end != hex.data() + hex.size()) {
+                error = "\"result\" \"boardHash\" is not 16 hexadecimal digits";
+                return false;
+            }
+            out.boardHash = value;
+        }
         r.result = out;
     }
     *this = std::move(r);
@@ -520,6 +273,12 @@ std::string Replay::toText() const {
                          {"outcome", result->won ? "won" : "lost"},
                          {"score", result->score},
                          {"stars", result->stars}};
+        if (result->boardHash) {
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx",
+                          static_cast<unsigned long long>(*result->boardHash));
+            doc["result"]["boardHash"] = hex;
+        }
     }
     // One event a line: diffs of golden replays stay readable.
     std::string text = doc.dump(1);
@@ -567,69 +326,4 @@ bool Replay::writeToFile(const std::string& path, std::string& error) const {
         return false;
     }
     return true;
-}
-
-bool Replay::startRecording(const std::string& path, uint64_t seed, int level,
-                            engine::Size frameSize) {
-    stopSession();
-    Replay data;
-    data.seed = seed;
-    data.level = level;
-    data.frameSize = frameSize;
-    std::string error;
-    if (!data.writeToFile(path, error)) {
-        ENGINE_LOGE("Replay: not recording: %s", error.c_str());
-        return false;
-    }
-    g_session.data = std::move(data);
-    g_session.path = path;
-    g_session.mode = Session::Mode::Recording;
-    g_session.attach();
-    ENGINE_LOGI("Replay: recording into \"%s\"", path.c_str());
-    return true;
-}
-
-void Replay::startPlayback(const Replay& replay) {
-    stopSession();
-    g_session.data = replay;
-    g_session.mode = Session::Mode::Playing;
-    g_session.attach();
-    ENGINE_LOGI("Replay: playing %zu events over %llu frames", replay.events.size(),
-                static_cast<unsigned long long>(replay.frames));
-}
-
-void Replay::stopSession() {
-    if (g_session.mode == Session::Mode::Recording)
-        g_session.save();
-    g_session.detach();
-    g_session.mode = Session::Mode::None;
-    g_session.path.clear();
-    g_session.data = Replay();
-    g_session.pending.clear();
-    g_session.nextEvent = 0;
-    g_session.finished = false;
-    g_session.writeFailed = false;
-    g_session.observed.reset();
-    g_session.gate = nullptr;
-    g_session.keys = nullptr;
-}
-
-bool Replay::isRecording() {
-    return g_session.mode == Session::Mode::Recording;
-}
-
-bool Replay::isPlaying() {
-    return g_session.mode == Session::Mode::Playing;
-}
-
-bool Replay::isPlaybackFinished() {
-    return g_session.mode == Session::Mode::Playing && g_session.finished;
-}
-
-const Replay* Replay::session() {
-    return g_session.mode == Session::Mode::None ? nullptr : &g_session.data;
-}
-
-std::optional<Replay::Result> Replay::sessionResult() {
-    return g_session.observed;
 }

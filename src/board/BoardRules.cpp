@@ -162,6 +162,32 @@ Vec2 BoardRules::fallbackSlot(const Matrix& matrix, GridBounds bounds, int row, 
     return found;
 }
 
+uint64_t BoardRules::boardHash(const Matrix& matrix) {
+    // 64-bit FNV-1a over one word per slot.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](uint64_t word) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (word >> (8 * i)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    for (const auto& row : matrix) {
+        mix(0xffffffffull);  // row separator: the same slots in other rows differ
+        for (const RefPtr<Bubble>& b : row) {
+            if (!b) {
+                mix(0);
+                continue;
+            }
+            const uint64_t flags = (b->visited ? 1u : 0u) | (b->destroyed ? 2u : 0u) |
+                                   (b->activated ? 4u : 0u) | (b->rotated ? 8u : 0u) |
+                                   (b->reaperMarked ? 16u : 0u);
+            mix(1u | flags << 8 | static_cast<uint64_t>(static_cast<uint32_t>(b->category)) << 16 |
+                static_cast<uint64_t>(static_cast<uint32_t>(b->imageId)) << 32);
+        }
+    }
+    return hash;
+}
+
 Vec2 BoardRules::correctedCell(GridBounds bounds, Vec2 cell) {
     if (cell.x > static_cast<float>(bounds.columns - 1))
         cell.x -= 1.f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "board/BoardGrid.h"
@@ -48,6 +49,9 @@ class BoardRules {
     // there is none; a cell in row bounds.rows means the matrix must grow a row for it.
     static engine::Vec2 fallbackSlot(const Matrix& matrix, GridBounds bounds, int row, int column,
                                      engine::Vec2 position);
+    // A fingerprint of the board: every slot's kind, colour and flags, row by row. Equal boards
+    // hash equal on every run and machine.
+    static uint64_t boardHash(const Matrix& matrix);
     // Moves a cell one step outside the left, right or top edge back inside.
     static engine::Vec2 correctedCell(GridBounds bounds, engine::Vec2 cell);
 };

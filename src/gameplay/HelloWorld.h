@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,6 +142,10 @@ class HelloWorld : public engine::Layer, public BoardHost {
     void addEffect_NeighbourBubbles(Bubble* landed);
 
     // ---- progress, stars, win/lose ----------------------------------------------------
+    // Called once per level when the win/lose check decides it, with the layer as it is then
+    // (the results page opens later). One callback for the process; empty: none.
+    using DecidedCallback = std::function<void(const HelloWorld&)>;
+    static void setDecidedCallback(DecidedCallback callback);
     void updateProgressBar(float dt);
     void checkForWinLoose(float dt);
     void checkBubbleCannonMag();

@@ -66,11 +66,26 @@ void showResults(int level, int score, int outcome, int stars) {
         engine::TransitionMoveInB::create(kResultsTransitionSeconds, results));
 }
 
+HelloWorld::DecidedCallback& decidedCallback() {
+    static HelloWorld::DecidedCallback callback;
+    return callback;
+}
+
+void announceDecided(const HelloWorld& layer) {
+    // A copy: the callback may replace itself.
+    if (HelloWorld::DecidedCallback callback = decidedCallback())
+        callback(layer);
+}
+
 bool isGearCell(const Vec2& cell, const Bubble* b) {
     return static_cast<int>(cell.x) == b->column && static_cast<int>(cell.y) == b->row;
 }
 
 }  // namespace
+
+void HelloWorld::setDecidedCallback(DecidedCallback callback) {
+    decidedCallback() = std::move(callback);
+}
 
 // ---- floating bubbles ------------------------------------------------------------------------
 
@@ -243,6 +258,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                     }),
                 }));
                 levelOver = true;
+                announceDecided(*this);
             }
         } else if (lv->moves == 0) {
             runAction(engine::Sequence::create({
@@ -254,6 +270,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                 }),
             }));
             levelOver = true;
+            announceDecided(*this);
         } else if (!isScheduled(kBonusTaskKey)) {
             schedule([this](float dt) { launchBonusBubble(dt); }, kBonusIntervalSeconds,
                      static_cast<unsigned int>(lv->moves - 1), 0.f, kBonusTaskKey);

@@ -403,3 +403,40 @@ TEST_F(TouchDispatch, AHandledKeyEventStopsAtItsListener) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TouchDispatch, TheInputFilterHoldsEventsBackUntilItDeliversThem) {
+    addPad("pad", {0, 0}, true);
+    RefPtr<EventListenerKeyboard> keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode) { log_.push_back("key released"); };
+    dispatcher().addEventListenerWithFixedPriority(keys, 1);
+
+    std::vector<EventDispatcher::InputEvent> held;
+    dispatcher().setInputFilter([&held](const EventDispatcher::InputEvent& e) {
+        held.push_back(e);
+        return false;
+    });
+    touch({50, 50}, 4);
+    dispatcher().dispatchKeyReleased(KeyCode::Back);
+    EXPECT_TRUE(take().empty()) << "nothing reaches a listener past the filter";
+    ASSERT_EQ(held.size(), 4u);
+    EXPECT_EQ(held[0].kind, EventDispatcher::InputEvent::Kind::TouchBegan);
+    EXPECT_EQ(held[0].id, 4);
+    EXPECT_EQ(held[2].kind, EventDispatcher::InputEvent::Kind::TouchEnded);
+    EXPECT_EQ(held[2].location, (Vec2{51, 51}));
+    EXPECT_EQ(held[3].key, KeyCode::Back);
+
+    // Handed in later, in order, the filter does not see them again.
+    for (const EventDispatcher::InputEvent& e : std::vector(held))
+        dispatcher().deliver(e);
+    EXPECT_EQ(held.size(), 4u);
+    EXPECT_EQ(take(), (Log{"pad began", "pad moved", "pad ended", "key released"}));
+    EXPECT_EQ(dispatcher().getActiveTouchCount(), 0u);
+
+    dispatcher().setInputFilter(nullptr);
+    touch({50, 50});
+    EXPECT_EQ(take(), (Log{"pad began", "pad moved", "pad ended"}));
+}
+
+}  // namespace

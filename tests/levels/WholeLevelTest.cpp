@@ -10,6 +10,7 @@
 
 #include "app/GameOptions.h"
 #include "app/Replay.h"
+#include "app/ReplaySession.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
 #include "levels/LevelBot.h"
@@ -36,7 +37,7 @@ void launchLevel(GameHarness& harness, int level, uint64_t seed) {
 class WholeLevelTest : public ::testing::TestWithParam<int> {
   protected:
     void TearDown() override {
-        Replay::stopSession();
+        ReplaySession::stop();
         LevelReadFromJson::clear();
         Bubble::resetStaticElements();
     }
@@ -88,7 +89,7 @@ TEST(WholeLevelSweep, DISABLED_EveryLevelOverManySeeds) {
                                               : std::string();
             const LevelBot::Outcome out =
                 LevelBot::play(harness, kFrameBudget, 30, prefix, 8 + 3 * s);
-            Replay::stopSession();
+            ReplaySession::stop();
             if (out.won) {
                 ++wins;
                 winShots += out.shots;

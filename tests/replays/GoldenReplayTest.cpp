@@ -16,6 +16,7 @@
 
 #include "app/GameOptions.h"
 #include "app/Replay.h"
+#include "app/ReplaySession.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
 #include "levels/LevelBot.h"
@@ -62,22 +63,22 @@ std::optional<Replay::Result> playBack(const std::string& file, const Replay& re
     if (!launch(harness, {"--replay", file}))
         return std::nullopt;
     harness.step(static_cast<int>(replay.frames));
-    EXPECT_TRUE(Replay::isPlaybackFinished());
-    std::optional<Replay::Result> result = Replay::sessionResult();
-    Replay::stopSession();
+    EXPECT_TRUE(ReplaySession::isPlaybackFinished());
+    std::optional<Replay::Result> result = ReplaySession::result();
+    ReplaySession::stop();
     return result;
 }
 
 class GoldenReplayTest : public ::testing::TestWithParam<int> {
   protected:
     void TearDown() override {
-        Replay::stopSession();
+        ReplaySession::stop();
         LevelReadFromJson::clear();
         Bubble::resetStaticElements();
     }
 };
 
-TEST_P(GoldenReplayTest, StillWinsWithTheSameScore) {
+TEST_P(GoldenReplayTest, StillWinsWithTheSameScoreAndBoard) {
     const int level = GetParam();
     const std::string file = goldenFile(level);
     Replay golden;
@@ -85,6 +86,7 @@ TEST_P(GoldenReplayTest, StillWinsWithTheSameScore) {
     ASSERT_TRUE(golden.readFromFile(file, error)) << file << ": " << error;
     ASSERT_TRUE(golden.result.has_value()) << file << " holds no result";
     ASSERT_TRUE(golden.result->won) << file << " is not a win";
+    ASSERT_TRUE(golden.result->boardHash.has_value()) << file << " holds no board hash";
     ASSERT_EQ(golden.result->level, level);
     ASSERT_EQ(golden.level, level);
 
@@ -93,6 +95,8 @@ TEST_P(GoldenReplayTest, StillWinsWithTheSameScore) {
     EXPECT_TRUE(now->won) << "level " << level << " is lost now";
     EXPECT_EQ(now->score, golden.result->score) << "level " << level;
     EXPECT_EQ(now->stars, golden.result->stars) << "level " << level;
+    EXPECT_EQ(now->boardHash, golden.result->boardHash)
+        << "level " << level << ": " << now->describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(HandMade, GoldenReplayTest, ::testing::Range(1, kHandMadeLevels + 1),
@@ -122,7 +126,7 @@ TEST(GoldenReplayWriter, DISABLED_WriteWinningReplays) {
                                       std::to_string(seed), "--record", scratch}))
                     return;
                 out = LevelBot::play(harness, kFrameBudget, 30, "", 10 + 2 * attempt);
-                Replay::stopSession();
+                ReplaySession::stop();
             }
             if (!out.won)
                 continue;

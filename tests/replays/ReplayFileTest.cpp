@@ -35,7 +35,7 @@ Replay sampleReplay() {
         {11, K::TouchBegan, 3, {-20.f, 1200.f}},
         {12, K::TouchCancelled, 3, {-20.f, 1200.f}},
     };
-    r.result = Replay::Result{7, true, 4520, 2};
+    r.result = Replay::Result{7, true, 4520, 2, 0x00c0ffee12345678ull};
     return r;
 }
 
@@ -161,6 +161,9 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithAReason) {
         {"result draw", replaced("\"won\"", "\"draw\""), "result"},
         {"result four stars", replaced("\"stars\": 2", "\"stars\": 4"), "result"},
         {"result negative score", replaced("\"score\": 4520", "\"score\": -5"), "result"},
+        {"board hash too short", replaced("00c0ffee12345678", "c0ffee"), "boardHash"},
+        {"board hash not hexadecimal", replaced("00c0ffee12345678", "00c0ffee1234567g"),
+         "boardHash"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Replay.h"
+#include "app/ReplaySession.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
@@ -99,7 +100,7 @@ class ReplaySessionTest : public ::testing::Test {
         file = folder + "/session.json";
     }
     void TearDown() override {
-        Replay::stopSession();
+        ReplaySession::stop();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -111,10 +112,10 @@ TEST_F(ReplaySessionTest, PlaybackDeliversTheRecordedTouchesAtTheSameTicks) {
     {
         GameHarness harness;
         harness.step(2);
-        ASSERT_TRUE(Replay::startRecording(file, 77, 5, {1080, 1920}));
+        ASSERT_TRUE(ReplaySession::startRecording(file, 77, 5, {1080, 1920}));
         auto probe = showProbe(harness);
         play(harness, *probe);
-        Replay::stopSession();
+        ReplaySession::stop();
         recorded = probe->heard;
     }
     // The game hears each touch at the start of the tick after it arrived, the moves in order.
@@ -135,13 +136,13 @@ TEST_F(ReplaySessionTest, PlaybackDeliversTheRecordedTouchesAtTheSameTicks) {
 
     GameHarness harness;
     harness.step(5);  // a session may start at any tick
-    Replay::startPlayback(replay);
+    ReplaySession::startPlayback(replay);
     auto probe = showProbe(harness);
     // The player's own touches do not count while the replay plays.
     harness.tap({10, 10});
     harness.step(static_cast<int>(replay.frames));
     EXPECT_EQ(probe->heard, expected);
-    EXPECT_TRUE(Replay::isPlaybackFinished());
+    EXPECT_TRUE(ReplaySession::isPlaybackFinished());
     // Once it has run out, the player has the game again.
     harness.tap({50, 60});
     harness.step(1);
@@ -151,8 +152,9 @@ TEST_F(ReplaySessionTest, PlaybackDeliversTheRecordedTouchesAtTheSameTicks) {
 
 TEST_F(ReplaySessionTest, ARecordingThatCannotBeWrittenRecordsNothing) {
     GameHarness harness;
-    EXPECT_FALSE(Replay::startRecording(folder + "/missing/session.json", 1, 0, {1080, 1920}));
-    EXPECT_FALSE(Replay::isRecording());
+    EXPECT_FALSE(
+        ReplaySession::startRecording(folder + "/missing/session.json", 1, 0, {1080, 1920}));
+    EXPECT_FALSE(ReplaySession::isRecording());
     auto probe = showProbe(harness);
     harness.tap({200, 300});
     harness.step(1);
