@@ -1,4 +1,5 @@
 list(APPEND STARPOP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/SoundIdTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetCatalogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameAppTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameOptionsTest.cpp
