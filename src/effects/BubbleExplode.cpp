@@ -106,8 +106,11 @@ void releaseCharacter(HelloWorld* layer, Level* level) {
     EffectSupport::removeFromBoard(layer, anchor);
 
     engine::Node* character = layer->getChildByName("GogoChar");
+    // Without the panel's kitty the freed one still goes home, to the panel.
     engine::Node* mark =
         layer->targetPanel ? layer->targetPanel->getChildByName("pikaachoo") : nullptr;
+    if (!mark)
+        mark = layer->targetPanel;
     if (!character || !mark) {
         LevelTargetCountEffect().createEffect(layer);
         return;
