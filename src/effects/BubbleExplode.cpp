@@ -166,8 +166,10 @@ void BubbleExplode::onEffectEnd(engine::Node* node) {
     const bool burst = bubble->imageId == Bubble::kBurst;
 
     if (!burst) {
-        ScoreEffect().createEffect(layer, bubble->getPosition(), kPopPoints,
-                                   layer->popScoreParent());
+        // Where the bubble is on screen: on a turned board its own position is not that.
+        engine::Node* parent = layer->popScoreParent();
+        ScoreEffect().createEffect(layer, EffectSupport::positionIn(bubble, parent), kPopPoints,
+                                   parent);
     }
     if (!layer->isTargetReached() && !burst) {
         if (level->gameType == Level::CLEAR_TOP && bubble->row == 0 &&

@@ -122,6 +122,10 @@ bool RotateLevel::init() {
     return true;
 }
 
+engine::Node* RotateLevel::popScoreParent() const {
+    return const_cast<RotateLevel*>(this);
+}
+
 void RotateLevel::placeCharacter() {
     Bubble* anchor = anchorBubble();
     engine::RefPtr<engine::SkeletonAnimation> kitty =

@@ -71,6 +71,16 @@ class RotateLevel : public HelloWorld {
     // The bubble in the first anchor slot, or null.
     Bubble* anchorBubble() const;
 
+    // ---- board mode hooks -------------------------------------------------------------
+    // A shot may leave over the top of a rotating board: an edge turns it back.
+    bool hasTopEdge() const override { return true; }
+    // Nothing settles after an effect: the edge check drops loose bubbles every 0.2 s, and
+    // the board never scrolls.
+    void settleBoard() override {}
+    // Pop scores stay upright on the layer instead of turning with the board.
+    engine::Node* popScoreParent() const override;
+    bool popReleasesCharacter() const override { return true; }
+
   private:
     // What a shot that stuck sets off: its match group, the nudge, the recolouring.
     void resolveLanding(const engine::RefPtr<Bubble>& shot);

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
+#include "app/PhysicsTags.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/physics/PhysicsBody.h"
 #include "gameplay/GameplayFixture.h"
-#include "shooting/BubbleCannon.h"
 
 void RotateFixture::TearDown() {
     layer = nullptr;
@@ -130,7 +130,7 @@ Bubble* RotateFixture::launchAt(engine::Vec2 position, engine::Vec2 direction, i
     engine::RefPtr<engine::PhysicsBody> body =
         engine::PhysicsBody::createCircle(shot->getContentSize().width / 2);
     body->setName("firedBody");
-    body->setContactTestBitmask(BubbleCannon::kShotBodyTag);
+    body->setContactTestBitmask(bodytag::kShot);
     body->setCollisionBitmask(1);
     body->setGravityEnable(false);
     shot->setAttachment(body);
