@@ -1,9 +1,7 @@
 #include "gameplay/RotateLevel.h"
 
 #include <cmath>
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
@@ -16,6 +14,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "gameplay/ShotLanding.h"
 
 namespace {
 
@@ -61,15 +60,8 @@ float RotateLevel::turnDegrees(engine::Vec2 hit, engine::Vec2 shot, engine::Vec2
     return -r / 2.f;
 }
 
-RotateLevel::RotateLevel(int level, int gameType) : HelloWorld(level) {
-    Bubble::column_offset = 3;
-    Bubble::rotateRowoffset = 3;
-    Bubble::column_rightoffset = 1;
-    gameScene = std::make_unique<MyGameScene>(this, level, gameType);
-    gameScene->set_Rowoffset();
-    gameScene->add_Images_For_Bubbles();
-    if (!gameScene->level->anchorList.empty())
-        gameScene->setLayer_AnchorPoint(gameScene->level->anchorList.front());
+RotateLevel::RotateLevel(int level, int /*gameType*/) : HelloWorld(level) {
+    gameScene = MyGameScene::buildRotatingBoard(this, level);
 }
 
 RotateLevel::~RotateLevel() = default;
@@ -120,6 +112,10 @@ bool RotateLevel::init() {
     schedule([this](float dt) { special_floatingBubbles(dt); }, 0.09f, kRepeatForever, 0.f,
              kFloatingTaskKey);
     return true;
+}
+
+NeighbourReactionTable RotateLevel::neighbourReactions() const {
+    return ShotLanding::rotatingReactions();
 }
 
 engine::Node* RotateLevel::popScoreParent() const {
@@ -215,16 +211,6 @@ void RotateLevel::endStrayShot() {
     flyingBubbles.clear();
 }
 
-void RotateLevel::resolveLanding(const engine::RefPtr<Bubble>& shot) {
-    std::vector<engine::RefPtr<Bubble>> group = findLinked_Bubble(shot, true, true);
-    matchQueue.insert(matchQueue.begin(), group.begin(), group.end());
-    addEffect_NeighbourBubbles(shot);
-    for (const engine::RefPtr<Bubble>& queued : matchQueue)
-        queued->destroyed = true;
-    gameScene->spelled();
-    checkBubbleCannonMag();
-}
-
 void RotateLevel::update(float dt) {
     engine::Layer* board = boardLayer();
     Level* lv = level();
@@ -246,7 +232,7 @@ void RotateLevel::update(float dt) {
         rotate_Layer(*hit, b);
         if (!setPosition_InGrid(*hit, b))
             continue;
-        resolveLanding(b);
+        ShotLanding::resolve(*this, b, *hit);
     }
     HelloWorld::update(dt);
     endStrayShot();

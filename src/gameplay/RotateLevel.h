@@ -80,10 +80,10 @@ class RotateLevel : public HelloWorld {
     // Pop scores stay upright on the layer instead of turning with the board.
     engine::Node* popScoreParent() const override;
     bool popReleasesCharacter() const override { return true; }
+    // No bonus bubbles or cage parts on this board to react to a landing.
+    NeighbourReactionTable neighbourReactions() const override;
 
   private:
-    // What a shot that stuck sets off: its match group, the nudge, the recolouring.
-    void resolveLanding(const engine::RefPtr<Bubble>& shot);
     void placeCharacter();
     void endStrayShot();
 };

@@ -300,3 +300,91 @@ TEST_F(RotateLevelTest, TheBandsLieAlongTheScreensEdgesAndTheBottomLine) {
 }
 
 }  // namespace
+
+namespace {
+
+class RotateLandingTest : public RotateFixture {
+  protected:
+    // A shot of `colour` coming straight up at the bubble in (column, row), from just below
+    // it; straight up, so the board does not turn.
+    void shootUpAt(int column, int row, int colour) {
+        launchAt(layer->convertToNodeSpace(worldOf(at(column, row)) + Vec2{0.f, -45.f}), {0, 1},
+                 colour);
+        harness->step(1);
+        ASSERT_TRUE(layer->flyingBubbles.empty()) << "the shot did not land";
+    }
+};
+
+TEST_F(RotateLandingTest, FiveZombiesTogetherGoLazyButFourStay) {
+    struct Case {
+        const char* name;
+        const char* row9;
+        int zombies;  // on the board before the shot
+        bool lazy;
+    };
+    const std::vector<Case> cases = {
+        {"four and the shot make five", ". . . . 14 14 14 14", 4, true},
+        {"three and the shot make four", ". . . . . 14 14 14", 3, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        startBoard({".", ".", ".", ".", ".", ".", ".", ".", ". . . . . . . . A", k.row9, ".", "."});
+        layer->unschedule(RotateLevel::kEdgeTaskKey);
+        shootUpAt(5, 9, 4);
+        int zombies = 0;
+        for (const auto& row : level()->bubbleMatrix)
+            for (const auto& b : row)
+                zombies += b && b->imageId == Bubble::kZombie ? 1 : 0;
+        // The shot turned into a zombie beside them.
+        EXPECT_EQ(zombies, k.lazy ? 0 : k.zombies + 1);
+        harness->stepSeconds(0.4f);
+        int onScreen = 0;
+        for (const auto& child : board()->getChildren())
+            if (auto* b = dynamic_cast<Bubble*>(child.get()))
+                onScreen += b->imageId == Bubble::kZombie ? 1 : 0;
+        EXPECT_EQ(onScreen, k.lazy ? 0 : k.zombies + 1);
+    }
+}
+
+TEST_F(RotateLandingTest, BonusBubblesAndCagePartsBesideALandingDoNotReact) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int column, row;  // the bubble the shot comes up to
+    };
+    const std::vector<Case> cases = {
+        {"a bonus bubble",
+         {".", ".", ".", ".", ".", ".", ".", ".", ". . . . . . . . A", ". . . . . . . 24"},
+         7,
+         9},
+        // The reaper cell's ring of cage parts takes in the anchor's lower neighbours; a shot
+        // of the cage's colour beside one would break the cell on a scroll board.
+        {"a reaper cell's cage part",
+         {".", ".", ".", ".", ".", ".", ".", ".", ". . . . . . . . A", ".", ". . . . . . . . 32"},
+         7,
+         10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        startBoard(k.rows);
+        layer->unschedule(RotateLevel::kEdgeTaskKey);
+        Bubble* special = at(k.column, k.row);
+        ASSERT_NE(special, nullptr);
+        const int id = special->imageId;
+        const std::string counter =
+            special->getChildByTag(24) ? special->getChildByTag(24)->getName() : std::string();
+        const int before = bubbleCount();
+        shootUpAt(k.column, k.row, 0);
+        harness->stepSeconds(1.f);
+        EXPECT_EQ(at(k.column, k.row), special);
+        EXPECT_EQ(special->imageId, id);
+        if (!counter.empty()) {
+            EXPECT_EQ(special->getChildByTag(24)->getName(), counter);
+        }
+        // The shot stays on the board beside it.
+        EXPECT_EQ(bubbleCount(), before + 1);
+        EXPECT_EQ(layer->targetCount, 0);
+    }
+}
+
+}  // namespace
