@@ -13,14 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "gameplay/ShotLanding.h"
 
 namespace {
 
 constexpr float kGravityY = -700.f;
-constexpr float kCharacterScale = 0.35f;
-constexpr int kCharacterZ = 1;
 
 engine::Vec2 worldPositionOf(const engine::Node* node) {
     const engine::Node* parent = node->getParent();
@@ -106,7 +103,7 @@ bool RotateLevel::init() {
         ENGINE_LOGW("RotateLevel: level %d has no anchor bubble; it cannot be played", levelNumber);
         return false;
     }
-    placeCharacter();
+    gameScene->addAnchorCharacter(this, kCharacterName);
     schedule([this](float dt) { chkWallCollision(dt); }, kEdgeCheckSeconds, kRepeatForever, 0.f,
              kEdgeTaskKey);
     schedule([this](float dt) { special_floatingBubbles(dt); }, 0.09f, kRepeatForever, 0.f,
@@ -120,21 +117,6 @@ NeighbourReactionTable RotateLevel::neighbourReactions() const {
 
 engine::Node* RotateLevel::popScoreParent() const {
     return const_cast<RotateLevel*>(this);
-}
-
-void RotateLevel::placeCharacter() {
-    Bubble* anchor = anchorBubble();
-    engine::RefPtr<engine::SkeletonAnimation> kitty =
-        engine::SkeletonAnimation::createWithFile(skeleton::KittyJson, skeleton::KittyAtlas, 1.f);
-    if (!anchor || !kitty)
-        return;
-    kitty->setName(kCharacterName);
-    kitty->setAnimation(0, "animation", true);
-    kitty->setScale(kCharacterScale);
-    // The board turns about the anchor, so the anchor never moves on screen and the kitty can
-    // sit on the layer above it.
-    kitty->setPosition(convertToNodeSpace(worldPositionOf(anchor)));
-    addChild(kitty, kCharacterZ);
 }
 
 void RotateLevel::special_floatingBubbles(float /*dt*/) {

@@ -84,6 +84,5 @@ class RotateLevel : public HelloWorld {
     NeighbourReactionTable neighbourReactions() const override;
 
   private:
-    void placeCharacter();
     void endStrayShot();
 };
