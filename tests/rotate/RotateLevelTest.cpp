@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "menus/WinLoose.h"
 #include "rotate/RotateFixture.h"
 
 namespace {
@@ -178,6 +179,14 @@ TEST_F(RotateTurnTest, ALandingAfterTheAnchorSlotWasEmptiedDoesNotTurnTheBoard) 
     EXPECT_EQ(board()->getActionByTag(RotateLevel::kTurnActionTag), nullptr);
     harness->stepSeconds(1.f);
     EXPECT_EQ(board()->getRotation(), 0.f);
+    // Nothing holds the board now; with no moves left the level is lost, not stuck.
+    layer->schedule([this](float dt) { layer->chkWallCollision(dt); },
+                    RotateLevel::kEdgeCheckSeconds, RotateLevel::kEdgeTaskKey);
+    level()->moves = 0;
+    const int shown = WinLoose::resultsShown;
+    EXPECT_GE(stepUntil([&] { return WinLoose::resultsShown > shown; }, 600), 0);
+    EXPECT_EQ(WinLoose::gameState, WinLoose::kLost);
+    EXPECT_EQ(bubbleCount(), 0) << "bubbles hang from an empty anchor slot";
 }
 
 TEST_F(RotateLevelTest, AShotOnAFullBottomRowGrowsTheBoardAndLowersTheFiringLine) {

@@ -66,6 +66,20 @@ TEST_F(RotateStallTest, AShotThatMissesTheBoardComesBackFromTheWallsAndItsFlight
     }
 }
 
+TEST_F(RotateStallTest, TheLastMoveFiredPastTheBoardStillEndsTheLevel) {
+    startBoard(kSmallCluster, 1);
+    remember();
+    // Up to the left wall, back across under the top edge and down past the cluster's right.
+    fireAt(layer->bubbleCannon->getCannonPosition() + Vec2{-316.f, 385.f});
+    ASSERT_EQ(layer->flyingBubbles.size(), 1u);
+    EXPECT_EQ(level()->moves, 0);
+    ASSERT_GE(stepUntil([&] { return layer->flyingBubbles.empty(); }, 2000), 0);
+    EXPECT_EQ(at(8, 8)->getParent(), board());
+    EXPECT_EQ(board()->getActionByTag(RotateLevel::kTurnActionTag), nullptr) << "it hit the board";
+    EXPECT_GE(stepUntil([&] { return resultsOpened(); }, 600), 0) << "the level was not decided";
+    EXPECT_EQ(WinLoose::gameState, WinLoose::kLost);
+}
+
 TEST_F(RotateStallTest, ALooseRowEliminatorGoesOffAndTheLevelIsStillDecided) {
     startBoard({".", ".", ".", ".", ".", ".", ".", ".", ". . . . . . . . A", ". . . . . . . 1",
                 ". . . . . . . 20", "."},
