@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "gameplay/RotateLevel.h"
 #include "support/GameHarness.h"
+#include "support/LayerSupport.h"
 
 // A rotating level running headless with the generated assets, built from a picture of its
 // board by RotateLevel's own scene factory.
@@ -52,12 +53,7 @@ class RotateFixture : public ::testing::Test {
     // Frames until `done` holds, at most `maxFrames`; the frames it took, or -1.
     template <typename Pred>
     int stepUntil(Pred done, int maxFrames = 600) {
-        for (int frame = 0; frame <= maxFrames; ++frame) {
-            if (done())
-                return frame;
-            harness->step(1);
-        }
-        return -1;
+        return LayerSupport::stepUntil(*harness, done, maxFrames);
     }
     // Frames until nothing flies and the match queue is empty.
     int settle(int maxFrames = 600);
