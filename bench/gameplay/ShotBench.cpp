@@ -3,7 +3,7 @@
 // from the board), the whole per-frame step of the scroll level with a shot in flight, and the
 // aim ray's layout of 50 dots for a changing angle. And the flood fill that finds a match group
 // on a board of 150 bubbles of one colour. The rotating board's step with a shot in flight and
-// its edge check, on a turned board of 100 bubbles. Compare the times with the frame budget of
+// its edge check, on a board of 100 bubbles. Compare the times with the frame budget of
 // 16.7 ms, of which the game's logic should take well under 1 %. Uses the generated assets
 // (build the `assets` target first).
 #include <benchmark/benchmark.h>
@@ -214,8 +214,9 @@ void BM_RotateFrameStepShotInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateFrameStepShotInFlight)->Unit(benchmark::kMicrosecond);
 
-// One edge check over the whole turned board (every slot's screen position against the four
-// bands, then the floating search), with nothing in a band: what it costs every 0.2 s.
+// One edge check over the whole board (every slot's screen position, through the board's turn,
+// against the four bands, then the floating search), with nothing in a band: what it costs
+// every 0.2 s. A turn only changes the numbers in the transform, so the board stays at rest.
 void BM_RotateEdgeCheckFullBoard(benchmark::State& state) {
     Board board(rotatingBoardText(4));
     auto* rotating = dynamic_cast<RotateLevel*>(board.layer);
@@ -223,7 +224,6 @@ void BM_RotateEdgeCheckFullBoard(benchmark::State& state) {
         state.SkipWithError("the level did not build");
         return;
     }
-    rotating->boardLayer()->setRotation(30.f);
     const size_t before = rotating->boardLayer()->getChildrenCount();
     for (auto _ : state)
         rotating->chkWallCollision(0.f);
