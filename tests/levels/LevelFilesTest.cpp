@@ -312,6 +312,18 @@ TEST(LevelBoardsTest, EveryBoardBuildsAndShows) {
             if (level.gameType == Level::FREE_KITTY) {
                 EXPECT_GE(level.levelTarget, 1);
             }
+            if (level.gameType == Level::ROTATING) {
+                // The kitty the board holds, over its anchor bubble.
+                const engine::Node* kitty = preview->getChildByName("GogoChar");
+                ASSERT_NE(kitty, nullptr);
+                const engine::Vec2 a = level.anchorList.front();
+                const Bubble* anchor = level.bubbleAt(static_cast<int>(a.y), static_cast<int>(a.x));
+                ASSERT_NE(anchor, nullptr);
+                EXPECT_LT((preview->convertToWorldSpace(kitty->getPosition()) -
+                           anchor->getParent()->convertToWorldSpace(anchor->getPosition()))
+                              .length(),
+                          0.5f);
+            }
 
             const std::string file =
                 (out / ("level" + std::to_string(n) + "-" + frame.name + ".png")).string();
