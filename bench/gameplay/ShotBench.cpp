@@ -2,9 +2,10 @@
 // and 14 rows: the hit test (every slot of the matrix scanned, as when the shot is still far
 // from the board), the whole per-frame step of the scroll level with a shot in flight, and the
 // aim ray's layout of 50 dots for a changing angle. And the flood fill that finds a match group
-// on a board of 150 bubbles of one colour. Compare the times with the frame budget of 16.7 ms,
-// of which the game's logic should take well under 1 %. Uses the generated assets (build the
-// `assets` target first).
+// on a board of 150 bubbles of one colour. The rotating board's step with a shot in flight and
+// its edge check, on a board of 100 bubbles. Compare the times with the frame budget of
+// 16.7 ms, of which the game's logic should take well under 1 %. Uses the generated assets
+// (build the `assets` target first).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "gameplay/RotateLevel.h"
 #include "gameplay/ScrollLevel.h"
 
 using namespace engine;
@@ -37,10 +39,28 @@ std::string boardText(int rows, int filled, int colours) {
     return "{\"leveltype\": 1, \"target\": 1, \"move\": 30, \"a\": [" + a + "]}";
 }
 
-// A scroll level running in a fresh director at phone size, with the loading screen's caches.
+// A rotating board of 16 rows: every cell clear of the edge bands at rest (rows 5 to 14,
+// columns 4 to 13, 100 bubbles) holds a bubble, the anchor in the middle.
+std::string rotatingBoardText(int colours) {
+    std::string a;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 15; ++c) {
+            a += r || c ? "," : "";
+            if (r == 9 && c == 8)
+                a += "12";
+            else if (r >= 5 && r <= 14 && c >= 4 && c <= 13)
+                a += std::to_string(5 + (c / 3 + r) % colours);
+            else
+                a += "0";
+        }
+    return "{\"leveltype\": 3, \"target\": 1, \"move\": 30, \"a\": [" + a + "]}";
+}
+
+// A scroll or rotating level running in a fresh director at phone size, with the loading
+// screen's caches.
 struct Board {
     RefPtr<Scene> scene;
-    ScrollLevel* layer = nullptr;
+    HelloWorld* layer = nullptr;
 
     explicit Board(const std::string& text) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -66,10 +86,13 @@ struct Board {
         AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist");
         Bubble::resetStaticElements();
         LevelReadFromJson::readFromText(text, "bench");
-        scene = ScrollLevel::createScene(1, 1);
+        const int type = LevelReadFromJson::levelType;
+        scene = type == 3 ? RotateLevel::createScene(type, 1) : ScrollLevel::createScene(type, 1);
         if (!scene)
             return;
-        layer = dynamic_cast<ScrollLevel*>(scene->getChildByName("scrollLayer"));
+        for (const auto& child : scene->getChildren())
+            if (auto* found = dynamic_cast<HelloWorld*>(child.get()))
+                layer = found;
         d->runWithScene(scene);
         // Let the start-up slide finish.
         for (int i = 0; i < 60; ++i)
@@ -170,3 +193,42 @@ void BM_FindLinkedOneColour150(benchmark::State& state) {
 BENCHMARK(BM_FindLinkedOneColour150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The rotating level's whole step with a shot in flight, beside the scroll level's above: the
+// hit test through the board's turn, the flight step, the check for a shot that left the play
+// area and the physics step the rotating scene does itself.
+void BM_RotateFrameStepShotInFlight(benchmark::State& state) {
+    Board board(rotatingBoardText(4));
+    if (!board.layer) {
+        state.SkipWithError("the level did not build");
+        return;
+    }
+    board.layer->boardLayer()->setRotation(30.f);
+    Bubble* shot = board.shotInFlight();
+    for (auto _ : state) {
+        shot->setPosition(390.f, 330.f);
+        board.layer->update(1.f / 60.f);
+    }
+    if (board.layer->flyingBubbles.empty())
+        state.SkipWithError("the shot landed");
+}
+BENCHMARK(BM_RotateFrameStepShotInFlight)->Unit(benchmark::kMicrosecond);
+
+// One edge check over the whole board (every slot's screen position, through the board's turn,
+// against the four bands, then the floating search), with nothing in a band: what it costs
+// every 0.2 s. A turn only changes the numbers in the transform, so the board stays at rest.
+void BM_RotateEdgeCheckFullBoard(benchmark::State& state) {
+    Board board(rotatingBoardText(4));
+    auto* rotating = dynamic_cast<RotateLevel*>(board.layer);
+    if (!rotating) {
+        state.SkipWithError("the level did not build");
+        return;
+    }
+    const size_t before = rotating->boardLayer()->getChildrenCount();
+    for (auto _ : state)
+        rotating->chkWallCollision(0.f);
+    if (rotating->boardLayer()->getChildrenCount() != before)
+        state.SkipWithError("a bubble burst");
+    state.counters["slots"] = 16 * 15;
+}
+BENCHMARK(BM_RotateEdgeCheckFullBoard)->Unit(benchmark::kMicrosecond);

@@ -53,6 +53,9 @@ void BoardPreview::build(std::string_view levelFile) {
     const int type = LevelReadFromJson::levelType;
 
     board_ = MyGameScene::buildBoard(this, 0, type);
+    // The kitty the rotating board holds, as the level shows it.
+    if (type == Level::ROTATING)
+        board_->addAnchorCharacter(this, "GogoChar");
     // A scroll level starts slid up so that its lowest rows are in view.
     if (type != Level::ROTATING)
         board_->boardLayer->setPositionY(Bubble::kRowPitch * static_cast<float>(Bubble::rowOffset));

@@ -54,6 +54,8 @@ bool isKnownCell(int v) {
     return (v >= 40 && v <= 48) || (v >= 50 && v <= 58);
 }
 
+constexpr int kAnchorCell = 12;
+
 int imageIdForCell(int v) {
     if (v == 0)
         return -1;
@@ -168,6 +170,19 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
             return false;
         }
         ids.push_back(imageIdForCell(v));
+    }
+
+    // A rotating board hangs from its first anchor bubble and turns about it: without one
+    // inside the whole rows there is nothing to hold the board and nothing to win.
+    if (type == 3) {
+        const size_t wholeCells = ids.size() / columns * columns;
+        size_t anchor = 0;
+        while (anchor < wholeCells && ids[anchor] != kAnchorCell)
+            ++anchor;
+        if (anchor == wholeCells) {
+            reject(sourceName, "a rotating board without an anchor bubble (12)");
+            return false;
+        }
     }
 
     levelType = type;

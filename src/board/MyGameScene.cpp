@@ -119,6 +119,27 @@ std::unique_ptr<MyGameScene> MyGameScene::buildRotatingBoard(engine::Node* paren
     return board;
 }
 
+engine::Node* MyGameScene::addAnchorCharacter(engine::Node* parent, const std::string& name) const {
+    if (!parent || level->anchorList.empty())
+        return nullptr;
+    const engine::Vec2 a = level->anchorList.front();
+    const Bubble* anchor = level->bubbleAt(static_cast<int>(a.y), static_cast<int>(a.x));
+    if (!anchor)
+        return nullptr;
+    engine::RefPtr<engine::SkeletonAnimation> kitty =
+        engine::SkeletonAnimation::createWithFile(skeleton::KittyJson, skeleton::KittyAtlas, 1.f);
+    if (!kitty)
+        return nullptr;
+    kitty->setName(name);
+    kitty->setAnimation(0, "animation", true);
+    kitty->setScale(0.35f);
+    // The board turns about the anchor, so the anchor, and the kitty over it, never move.
+    kitty->setPosition(
+        parent->convertToNodeSpace(boardLayer->convertToWorldSpace(anchor->getPosition())));
+    parent->addChild(kitty, 1);
+    return kitty.get();
+}
+
 std::unique_ptr<MyGameScene> MyGameScene::buildBoard(engine::Node* parentLayer, int levelNumber,
                                                      int gameType) {
     if (gameType == Level::ROTATING)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/Bubble.h"
@@ -33,6 +34,10 @@ class MyGameScene {
     // Turns about the first anchor bubble, when the level has one.
     static std::unique_ptr<MyGameScene> buildRotatingBoard(engine::Node* parentLayer,
                                                            int levelNumber);
+    // The kitty a rotating board holds at its first anchor bubble: added to `parent` (an
+    // ancestor of the board layer that does not turn with it) over the anchor, under `name`.
+    // Null when there is no anchor bubble or no kitty rig.
+    engine::Node* addAnchorCharacter(engine::Node* parent, const std::string& name) const;
     // The mode the level type plays on.
     static std::unique_ptr<MyGameScene> buildBoard(engine::Node* parentLayer, int levelNumber,
                                                    int gameType);

@@ -106,8 +106,11 @@ void releaseCharacter(HelloWorld* layer, Level* level) {
     EffectSupport::removeFromBoard(layer, anchor);
 
     engine::Node* character = layer->getChildByName("GogoChar");
+    // Without the panel's kitty the freed one still goes home, to the panel.
     engine::Node* mark =
         layer->targetPanel ? layer->targetPanel->getChildByName("pikaachoo") : nullptr;
+    if (!mark)
+        mark = layer->targetPanel;
     if (!character || !mark) {
         LevelTargetCountEffect().createEffect(layer);
         return;
@@ -163,8 +166,10 @@ void BubbleExplode::onEffectEnd(engine::Node* node) {
     const bool burst = bubble->imageId == Bubble::kBurst;
 
     if (!burst) {
-        ScoreEffect().createEffect(layer, bubble->getPosition(), kPopPoints,
-                                   layer->popScoreParent());
+        // Where the bubble is on screen: on a turned board its own position is not that.
+        engine::Node* parent = layer->popScoreParent();
+        ScoreEffect().createEffect(layer, EffectSupport::positionIn(bubble, parent), kPopPoints,
+                                   parent);
     }
     if (!layer->isTargetReached() && !burst) {
         if (level->gameType == Level::CLEAR_TOP && bubble->row == 0 &&

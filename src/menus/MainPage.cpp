@@ -20,6 +20,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/TransitionFade.h"
+#include "gameplay/RotateLevel.h"
 #include "gameplay/ScrollLevel.h"
 
 using namespace engine;
@@ -117,6 +118,8 @@ RefPtr<Scene> MainPage::createLevelScene(int levelNumber) {
         case Level::CLEAR_TOP:
         case Level::FREE_KITTY:
             return ScrollLevel::createScene(LevelReadFromJson::levelType, levelNumber);
+        case Level::ROTATING:
+            return RotateLevel::createScene(LevelReadFromJson::levelType, levelNumber);
         default:
             ENGINE_LOGW("MainPage: level %d has type %d, which has no board", levelNumber,
                         LevelReadFromJson::levelType);

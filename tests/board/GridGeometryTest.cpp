@@ -14,9 +14,13 @@ namespace {
 
 void loadEmptyLevel(int type, int rows) {
     const int columns = type == 3 ? 15 : 11;
+    const int cells = rows * columns;
     std::string a = "[";
-    for (int i = 0; i < rows * columns; ++i)
-        a += i ? ",0" : "0";
+    for (int i = 0; i < cells; ++i) {
+        // A rotating board needs its anchor bubble: one in the last cell.
+        const bool anchor = type == 3 && i == cells - 1;
+        a += std::string(i ? "," : "") + (anchor ? "12" : "0");
+    }
     a += "]";
     ASSERT_TRUE(LevelReadFromJson::readFromText("{\"leveltype\": " + std::to_string(type) +
                                                     ", \"target\": 1, \"move\": 1, \"a\": " + a +

@@ -60,13 +60,15 @@ TEST_F(LevelReadFromJsonTest, RowsAndColumnsFollowTheLevelType) {
         {"clear the top, 125 cells: the last 4 are no row", 1, 125, 11, 11},
         {"free the kitty, 10 cells: no full row", 2, 10, 11, 0},
         {"rotating, 150 cells", 3, 150, 15, 10},
-        {"rotating, no cells", 3, 0, 15, 0},
         {"clear the top, 1000 rows: the most a board holds", 1, 11 * 1000 + 10, 11, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        ASSERT_TRUE(LevelReadFromJson::readFromText(level(c.type, cells(c.cellCount, 1)), c.name));
+        // A rotating board is refused without its anchor bubble, here the first cell.
+        const std::string a =
+            c.type == 3 ? "[12," + cells(c.cellCount - 1, 1).substr(1) : cells(c.cellCount, 1);
+        ASSERT_TRUE(LevelReadFromJson::readFromText(level(c.type, a), c.name));
         // An empty board is readable but worth a line naming the file.
         EXPECT_EQ(log.countContaining("not one whole row"), c.rows == 0 ? 1 : 0);
         EXPECT_EQ(log.countContaining(c.name), c.rows == 0 ? 1 : 0);
@@ -89,7 +91,8 @@ TEST_F(LevelReadFromJsonTest, TrailingTextAfterTheClosingBraceIsDropped) {
 // Every failure keeps the results of the level read before and reports one line naming the
 // file and what is wrong with it.
 TEST_F(LevelReadFromJsonTest, AnInvalidFileKeepsThePreviousLevel) {
-    ASSERT_TRUE(LevelReadFromJson::readFromText(level(3, cells(30, 7)), "previous"));
+    ASSERT_TRUE(
+        LevelReadFromJson::readFromText(level(3, "[12," + cells(29, 7).substr(1)), "previous"));
     const Results before = current();
 
     struct Case {

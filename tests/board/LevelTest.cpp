@@ -158,7 +158,15 @@ TEST_F(LevelTest, AnchorLists) {
             cells[i] = 6;  // colour 1 everywhere but the anchors
         for (const engine::Vec2& p : c.anchorBubbles)
             cells[at(columns, static_cast<int>(p.x), static_cast<int>(p.y))] = 12;
-        loadLevel(c.type, cells);
+        if (c.type == 3 && c.anchorBubbles.empty()) {
+            // The reader refuses such a board; the matrix still copes with one.
+            LevelReadFromJson::levelType = 3;
+            LevelReadFromJson::total_column = columns;
+            LevelReadFromJson::total_row = 6;
+            LevelReadFromJson::image_Id_List.assign(cells.size(), 1);
+        } else {
+            loadLevel(c.type, cells);
+        }
         Level level(1, c.type);
         EXPECT_EQ(level.anchorList, c.expected);
         if (c.type == 3) {

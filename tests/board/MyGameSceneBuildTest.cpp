@@ -263,6 +263,8 @@ TEST_F(MyGameSceneBuildTest, TopRowMarkers) {
             put(cells, c.type, k, 0, 8);
         for (int k : c.emptyTopColumns)
             put(cells, c.type, k, 0, 0);
+        if (c.type == 3)
+            put(cells, c.type, 7, 2, 12);
         host->targetCount = 0;
         buildBoard(c.type, cells);
         const auto& markers = board->level->topRowMarkers;

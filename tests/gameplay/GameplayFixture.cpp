@@ -1,13 +1,12 @@
 #include "gameplay/GameplayFixture.h"
 
-#include "app/PhysicsTags.h"
 #include "app/SoundManager.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/physics/PhysicsBody.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "shooting/BubbleCannon.h"
+#include "support/LayerSupport.h"
 
 void GameplayFixture::loadGameCaches() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
@@ -80,23 +79,15 @@ void GameplayFixture::startLevelFile(const std::string& fixtureName) {
 }
 
 engine::Vec2 GameplayFixture::cellInLayer(int column, int row) const {
-    const engine::Vec2 p = Bubble::calculate_Spritepos(
-        engine::Vec2{static_cast<float>(column), static_cast<float>(row)});
-    return layer->convertToNodeSpace(board()->convertToWorldSpace(p));
+    return LayerSupport::cellInLayer(*layer, column, row);
 }
 
 int GameplayFixture::bubbleCount() const {
-    int n = 0;
-    for (const auto& slots : level()->bubbleMatrix)
-        for (const auto& b : slots)
-            n += b ? 1 : 0;
-    return n;
+    return LayerSupport::bubbleCount(*level());
 }
 
 void GameplayFixture::loadColour(int colour) {
-    Bubble* loaded = layer->bubbleCannon->magazine.front();
-    loaded->init_Bubble(-1, -1, colour);
-    loaded->setPictureFromImageId();
+    LayerSupport::loadColour(*layer, colour);
 }
 
 void GameplayFixture::release(engine::Vec2 point) {
@@ -106,31 +97,11 @@ void GameplayFixture::release(engine::Vec2 point) {
 }
 
 int GameplayFixture::settle(int maxFrames) {
-    int frames = 0;
-    while (frames < maxFrames && (!layer->flyingBubbles.empty() || layer->bubbleCannon->busy ||
-                                  !layer->matchQueue.empty())) {
-        harness->step(1);
-        ++frames;
-    }
-    return frames;
+    return LayerSupport::settle(*harness, *layer, maxFrames);
 }
 
 Bubble* GameplayFixture::launchAt(engine::Vec2 position, engine::Vec2 direction, int colour) {
-    engine::RefPtr<Bubble> shot = Bubble::create();
-    shot->init_Bubble(-1, -1, colour);
-    shot->setPictureFromImageId();
-    shot->setPosition(position);
-    engine::RefPtr<engine::PhysicsBody> body =
-        engine::PhysicsBody::createCircle(shot->getContentSize().width / 2);
-    body->setName("firedBody");
-    body->setContactTestBitmask(bodytag::kShot);
-    body->setCollisionBitmask(1);
-    body->setGravityEnable(false);
-    shot->setAttachment(body);
-    layer->addChild(shot);
-    layer->flyingBubbles.push_back(shot);
-    layer->shotDirection = direction.getNormalized();
-    return shot;
+    return LayerSupport::launchAt(*layer, position, direction, colour);
 }
 
 std::vector<int> GameplayFixture::soundsPlayed() const {

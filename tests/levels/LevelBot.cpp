@@ -14,6 +14,8 @@
 #include "board/LevelReadFromJson.h"
 #include "engine/core/Scene.h"
 #include "gameplay/HelloWorld.h"
+#include "gameplay/RotateLevel.h"
+#include "levels/RotatingBot.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -379,6 +381,8 @@ Best bestFor(const Snapshot& s, int colour) {
 }  // namespace
 
 std::optional<LevelBot::Shot> LevelBot::chooseShot(const HelloWorld& layer) {
+    if (const auto* rotating = dynamic_cast<const RotateLevel*>(&layer))
+        return RotatingBot::chooseShot(*rotating);
     if (!layer.level() || !layer.bubbleCannon || layer.bubbleCannon->magazine.empty())
         return std::nullopt;
     const Snapshot s = readScene(layer);

@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr int kHandMadeLevels = 12;
-constexpr int kColumns = LevelReadFromJson::kScrollColumns;
+constexpr int kHandMadeLevels = 24;
 
 std::string levelFile(int n) {
     return "levelData/levelData" + std::to_string(n) + ".json";
@@ -40,10 +39,9 @@ struct LoadedLevel {
     int type = 0;
     int moves = 0;
     int rows = 0;
+    int columns = 0;
     std::vector<int> cells;  // image ids, row by row
-    int at(int column, int row) const {
-        return cells[static_cast<size_t>(row * kColumns + column)];
-    }
+    int at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
 };
 
 LoadedLevel load(int n) {
@@ -54,6 +52,7 @@ LoadedLevel load(int n) {
     level.type = LevelReadFromJson::levelType;
     level.moves = LevelReadFromJson::totalMoves;
     level.rows = LevelReadFromJson::total_row;
+    level.columns = LevelReadFromJson::total_column;
     level.cells = LevelReadFromJson::image_Id_List;
     return level;
 }
@@ -91,15 +90,19 @@ class LevelFilesTest : public ::testing::Test {
 
 // Every level reads cleanly through the game's reader, with a whole number of rows, cells the
 // game can show, and a move count a player can plan with.
-TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableScrollLevel) {
+TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableLevel) {
     for (const LoadedLevel& level : levels) {
         SCOPED_TRACE("level " + std::to_string(level.number));
-        ASSERT_TRUE(level.type == Level::CLEAR_TOP || level.type == Level::FREE_KITTY)
+        ASSERT_TRUE(level.type == Level::CLEAR_TOP || level.type == Level::FREE_KITTY ||
+                    level.type == Level::ROTATING)
             << "type " << level.type << " (the file may be missing)";
-        EXPECT_EQ(level.cells.size() % kColumns, 0u) << "cells past the last full row";
+        const int columns = level.columns;
+        EXPECT_EQ(level.cells.size() % static_cast<size_t>(columns), 0u)
+            << "cells past the last full row";
         EXPECT_GE(level.rows, 5);
         EXPECT_LE(level.rows, 20);
-        EXPECT_GE(level.moves, 10);
+        // A rotating board is one cluster round its anchor: a few shots can free the kitty.
+        EXPECT_GE(level.moves, level.type == Level::ROTATING ? 6 : 10);
         EXPECT_LE(level.moves, 45);
         for (size_t i = 0; i < level.cells.size(); ++i) {
             EXPECT_EQ(placeableIds().count(level.cells[i]), 1u)
@@ -109,9 +112,9 @@ TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableScrollLevel) {
         // leaves no room to grow.
         const int lowest = level.rows - 1;
         int filled = 0;
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < columns; ++c)
             filled += level.at(c, lowest) != -1 ? 1 : 0;
-        EXPECT_LT(filled, kColumns) << "the bottom row is full";
+        EXPECT_LT(filled, columns) << "the bottom row is full";
     }
 }
 
@@ -121,17 +124,24 @@ TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableScrollLevel) {
 TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
     for (const LoadedLevel& level : levels) {
         SCOPED_TRACE("level " + std::to_string(level.number));
-        int reapers = 0, kitties = 0;
+        const int columns = level.columns;
+        int reapers = 0, kitties = 0, anchors = 0;
         for (int id : level.cells) {
             reapers += id == 32 ? 1 : 0;
             kitties += (id == 30 || id == 31 || id == 33) ? 1 : 0;
+            anchors += id == 12 ? 1 : 0;
+        }
+        if (level.type == Level::ROTATING) {
+            // One kitty held at one anchor; the kitty cages belong to the scroll boards.
+            EXPECT_EQ(anchors, 1);
+            EXPECT_EQ(kitties + reapers, 0);
         }
         if (level.type == Level::CLEAR_TOP && reapers == 0) {
             // The target is drawn from 7 to 10; a top cell counts when it starts empty or holds a
             // bubble that ends in a pop: a colour, one frozen over a colour, a hidden or a question
             // bubble.
             int countable = 0;
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < columns; ++c) {
                 const int id = level.at(c, 0);
                 countable += (id == -1 || (id >= 0 && id <= 4) || (id >= 50 && id <= 54) ||
                               id == 11 || id == 23)
@@ -147,10 +157,10 @@ TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
 
         std::set<std::pair<int, int>> claimed;
         for (int r = 0; r < level.rows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < columns; ++c) {
                 const int id = level.at(c, r);
                 if (id == 32) {
-                    EXPECT_TRUE(c >= 2 && c <= kColumns - 3 && r >= 2 && r <= level.rows - 3)
+                    EXPECT_TRUE(c >= 2 && c <= columns - 3 && r >= 2 && r <= level.rows - 3)
                         << "reaper cell at (" << c << ", " << r << ") is too near an edge";
                 }
                 const auto covered = coveredCells(id, c, r);
@@ -158,7 +168,7 @@ TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
                     const std::string where = "cage at (" + std::to_string(c) + ", " +
                                               std::to_string(r) + ") covers (" +
                                               std::to_string(cc) + ", " + std::to_string(cr) + ")";
-                    ASSERT_TRUE(cc >= 0 && cc < kColumns && cr >= 0 && cr < level.rows) << where;
+                    ASSERT_TRUE(cc >= 0 && cc < columns && cr >= 0 && cr < level.rows) << where;
                     const int under = level.at(cc, cr);
                     EXPECT_TRUE(under == -1 || (under >= 0 && under <= 4))
                         << where << ", which holds image id " << under;
@@ -174,20 +184,24 @@ TEST_F(LevelFilesTest, EveryGoalCanBeReached) {
 TEST_F(LevelFilesTest, EveryBubbleHangsAtTheStart) {
     for (const LoadedLevel& level : levels) {
         SCOPED_TRACE("level " + std::to_string(level.number));
+        const int columns = level.columns;
+        const bool rotating = level.type == Level::ROTATING;
         std::vector<int> cells = level.cells;
         auto cell = [&](int c, int r) -> int& {
-            return cells[static_cast<size_t>(r * kColumns + c)];
+            return cells[static_cast<size_t>(r * columns + c)];
         };
         for (int r = 0; r < level.rows; ++r)
-            for (int c = 0; c < kColumns; ++c)
+            for (int c = 0; c < columns; ++c)
                 for (const auto& [cc, cr] : coveredCells(level.at(c, r), c, r))
-                    if (cc >= 0 && cc < kColumns && cr >= 0 && cr < level.rows)
+                    if (cc >= 0 && cc < columns && cr >= 0 && cr < level.rows)
                         cell(cc, cr) = 60;
         std::vector<std::pair<int, int>> stack;
         std::set<std::pair<int, int>> held;
         for (int r = 0; r < level.rows; ++r)
-            for (int c = 0; c < kColumns; ++c)
-                if (cell(c, r) != -1 && (r == 0 || cell(c, r) == 12 || cell(c, r) == 32)) {
+            for (int c = 0; c < columns; ++c)
+                // Only the anchor bubble holds a rotating board.
+                if (cell(c, r) != -1 &&
+                    ((r == 0 && !rotating) || cell(c, r) == 12 || cell(c, r) == 32)) {
                     stack.emplace_back(c, r);
                     held.insert({c, r});
                 }
@@ -195,13 +209,13 @@ TEST_F(LevelFilesTest, EveryBubbleHangsAtTheStart) {
             const auto [c, r] = stack.back();
             stack.pop_back();
             for (const auto& [nc, nr] : coveredCells(31, c, r)) {
-                if (nc >= 0 && nc < kColumns && nr >= 0 && nr < level.rows && cell(nc, nr) != -1 &&
+                if (nc >= 0 && nc < columns && nr >= 0 && nr < level.rows && cell(nc, nr) != -1 &&
                     held.insert({nc, nr}).second)
                     stack.emplace_back(nc, nr);
             }
         }
         for (int r = 0; r < level.rows; ++r)
-            for (int c = 0; c < kColumns; ++c)
+            for (int c = 0; c < columns; ++c)
                 if (cell(c, r) != -1) {
                     EXPECT_EQ(held.count({c, r}), 1u) << "image id " << cell(c, r) << " at (" << c
                                                       << ", " << r << ") hangs from nothing";
@@ -222,7 +236,7 @@ TEST_F(LevelFilesTest, TheSetShowsEveryKindAlongACurve) {
     std::set<int> types;
     for (const LoadedLevel& level : levels)
         types.insert(level.type);
-    EXPECT_EQ(types, (std::set<int>{Level::CLEAR_TOP, Level::FREE_KITTY}));
+    EXPECT_EQ(types, (std::set<int>{Level::CLEAR_TOP, Level::FREE_KITTY, Level::ROTATING}));
 
     auto colours = [](const LoadedLevel& level) {
         std::set<int> c;
@@ -257,9 +271,10 @@ TEST(LevelBoardsTest, EveryBoardBuildsAndShows) {
         std::vector<int> levels;
     };
     const std::vector<Frame> frames = {
-        {"9x16", {1080, 1920}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"9x20", {1080, 2400}, {1, 12}},
-        {"3x4", {1536, 2048}, {3, 12}},
+        {"9x16", {1080, 1920}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+        {"9x20", {1080, 2400}, {1, 12, 13, 24}},
+        {"3x4", {1536, 2048}, {3, 12, 13, 23}},
     };
     const std::filesystem::path out = std::filesystem::current_path() / "level-boards";
     std::filesystem::create_directories(out);
@@ -296,6 +311,18 @@ TEST(LevelBoardsTest, EveryBoardBuildsAndShows) {
             EXPECT_GT(shown, 20);
             if (level.gameType == Level::FREE_KITTY) {
                 EXPECT_GE(level.levelTarget, 1);
+            }
+            if (level.gameType == Level::ROTATING) {
+                // The kitty the board holds, over its anchor bubble.
+                const engine::Node* kitty = preview->getChildByName("GogoChar");
+                ASSERT_NE(kitty, nullptr);
+                const engine::Vec2 a = level.anchorList.front();
+                const Bubble* anchor = level.bubbleAt(static_cast<int>(a.y), static_cast<int>(a.x));
+                ASSERT_NE(anchor, nullptr);
+                EXPECT_LT((preview->convertToWorldSpace(kitty->getPosition()) -
+                           anchor->getParent()->convertToWorldSpace(anchor->getPosition()))
+                              .length(),
+                          0.5f);
             }
 
             const std::string file =

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kHandMadeLevels = 12;
+constexpr int kHandMadeLevels = 24;
 // Far more than any level needs (about 90 frames a shot and some seconds for the end), so a
 // level that never ends fails here instead of hanging the run.
 constexpr uint64_t kFrameBudget = 60 * 60 * 6;

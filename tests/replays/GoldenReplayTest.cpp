@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHandMadeLevels = 12;
+constexpr int kHandMadeLevels = 24;
 constexpr uint64_t kFrameBudget = 60 * 60 * 6;
 
 std::string goldenFile(int level) {

@@ -14,3 +14,12 @@ add_test(NAME StarpopReplayRun
 set_tests_properties(StarpopReplayRun PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
   TIMEOUT 300)
+# The same for a rotating board.
+add_test(NAME StarpopReplayRunRotating
+         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop>
+                 -DREPLAY=${CMAKE_CURRENT_LIST_DIR}/level14.json
+                 -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/replay-run-rotating
+                 -P ${CMAKE_CURRENT_LIST_DIR}/ReplayRun.cmake)
+set_tests_properties(StarpopReplayRunRotating PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+  TIMEOUT 300)

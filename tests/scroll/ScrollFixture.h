@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioRequest.h"
 #include "gameplay/GameplayFixture.h"
+#include "support/LayerSupport.h"
 
 // A scroll level running headless, built from a picture of its board (support/BoardPicture),
 // with the sounds the game asks for recorded.
@@ -28,12 +29,7 @@ class ScrollFixture : public GameplayFixture {
     // Frames until `done` holds, at most `maxFrames`; the frames it took, or -1.
     template <typename Pred>
     int stepUntil(Pred done, int maxFrames = 600) {
-        for (int frame = 0; frame <= maxFrames; ++frame) {
-            if (done())
-                return frame;
-            harness->step(1);
-        }
-        return -1;
+        return LayerSupport::stepUntil(*harness, done, maxFrames);
     }
     // The cell (column, row) of each bubble's own fields, for comparing with the matrix.
     static engine::Vec2 cellOf(const Bubble* b) {
