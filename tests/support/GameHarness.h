@@ -24,8 +24,9 @@ class View;
 // Construction gives a fresh world: a new Director and empty texture, sprite-frame, animation
 // and font caches; FileUtils rooted at the generated asset folder with the game's search
 // paths; settings in a new empty data folder of their own; the engine clock on virtual time
-// at 0; the global random generator seeded; the game's design resolution (768 x 1165, no
-// border) on a phone-sized frame and g_visibleframeRect filled as start-up fills it.
+// at 0; the global random generator seeded; the game's design resolution (768 x 1165, fitted
+// as start-up fits it) on a phone-sized frame and g_visibleframeRect filled as start-up fills
+// it.
 // Destruction tears the world down again and removes the data folder.
 // Only one harness may exist at a time.
 class GameHarness {
