@@ -139,6 +139,12 @@ void GameHarness::enterForeground() {
     }
 }
 
+void GameHarness::resizeWindow(Size pixels) {
+    director()->setFrameSize(pixels);
+    if (app_)
+        app_->applicationScreenSizeChanged(pixels);
+}
+
 View* GameHarness::view() const {
     return app_ ? app_->getView() : view_.get();
 }

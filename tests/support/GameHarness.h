@@ -62,6 +62,10 @@ class GameHarness {
     void enterBackground();
     void enterForeground();
 
+    // The window changing size, as a desktop window resize does: the director gets the new
+    // frame size and the launched game hears of it. Screenshots keep the first size.
+    void resizeWindow(engine::Size pixels);
+
     // Advances the clock by exactly 1/60 s and runs one director tick, `frames` times.
     void step(int frames = 1);
     // As many whole frames as cover `seconds`.
@@ -87,6 +91,8 @@ class GameHarness {
         return dynamic_cast<T*>(findNode(name));
     }
 
+    // Draws the running scene once, as the platform does after each frame's ticks.
+    void render() { director()->drawScene(); }
     // Renders the running scene in software at the frame size and writes it as PNG.
     bool screenshot(const std::string& pngPath);
 
