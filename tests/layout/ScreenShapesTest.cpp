@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ const Device kDevices[] = {
     {"landscape_1920x1080", {1920, 1080}}, {"landscape_1280x720", {1280, 720}},
     {"small_window_270x480", {270, 480}},
 };
+
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
 
 std::string deviceName(const testing::TestParamInfo<Device>& info) {
     return info.param.name;
