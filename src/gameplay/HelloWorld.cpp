@@ -54,7 +54,6 @@ constexpr float kNudgeLanded = 3.f;
 // The score and target panels' centres lie this far either side of the progress bar's, and
 // the three together keep this margin from the screen's edges.
 constexpr float kSidePanelOffset = 250.f;
-constexpr float kSidePanelWidth = 210.f;
 constexpr float kTopPanelMargin = 8.f;
 constexpr float kMotherFromLeftWall = 143.5f;
 constexpr float kMotherFromBottom = 200.f;
@@ -315,7 +314,11 @@ void HelloWorld::buildTopPanels() {
     const Vec2 centre = g_visibleframeRect.center;
     // Side by side across the top of the screen; where the screen is narrower than the three
     // (every phone), they shrink together so that none is cut off at an edge.
-    const float span = 2.f * kSidePanelOffset + kSidePanelWidth + 2.f * kTopPanelMargin;
+    targetPanel = engine::Sprite::create(image::ScorePanel);
+    if (!targetPanel)
+        targetPanel = engine::Sprite::create();
+    const engine::Size targetSize = targetPanel->getContentSize();
+    const float span = 2.f * kSidePanelOffset + targetSize.width + 2.f * kTopPanelMargin;
     const float fit = std::min(1.f, g_visibleframeRect.column.size.width / span);
     topPanel = engine::Node::create();
     topPanel->setPosition(centre.x, top.y - 28.f * fit);
@@ -344,10 +347,6 @@ void HelloWorld::buildTopPanels() {
         progressBarBase->addChild(star);
     }
 
-    targetPanel = engine::Sprite::create(image::ScorePanel);
-    if (!targetPanel)
-        targetPanel = engine::Sprite::create();
-    const engine::Size targetSize = targetPanel->getContentSize();
     targetPanel->setScale(fit);
     targetPanel->setPosition(anchor + Vec2{kSidePanelOffset, -targetSize.height / 3} * fit);
     addChild(targetPanel, 5, "targetPanel");
