@@ -82,11 +82,13 @@ void GameApp::fitScreen() {
 }
 
 void GameApp::applicationScreenSizeChanged(engine::Size framePixels) {
-    // The running screen and the level in it were laid out for the visible frame; refitting
-    // that frame, rather than laying out again, keeps every control and the board in reach.
+    // The running screen, and a level in it, were laid out in the visible frame's column and
+    // keep reading that frame; fitting the column into the new window, rather than laying out
+    // again, keeps every control and the board whole and in reach.
     Director* director = Director::getInstance();
-    if (g_visibleframeRect.width > 0 && g_visibleframeRect.height > 0)
-        director->setSafeAreaSize({g_visibleframeRect.width, g_visibleframeRect.height});
+    const engine::Rect& column = g_visibleframeRect.column;
+    if (column.size.width > 0 && column.size.height > 0)
+        director->setSafeAreaSize(column.size);
     const engine::Size visible = director->getVisibleSize();
     ENGINE_LOGI("GameApp: window now %.0f x %.0f, visible %.1f x %.1f", framePixels.width,
                 framePixels.height, visible.width, visible.height);

@@ -25,8 +25,9 @@ class GameApp : public engine::Application {
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, and nothing else.
     void applicationWillEnterForeground() override;
-    // Keeps the screen on show as it was laid out, whole and centred, in the new window; the
-    // backgrounds spread over whatever else the window now shows.
+    // Keeps the screen on show as it was laid out, its column whole and centred in the new
+    // window; the backgrounds spread over whatever else the window now shows. Later screens
+    // keep that layout too (the level reads the visible frame while it runs).
     void applicationScreenSizeChanged(engine::Size framePixels) override;
 
     // The design resolution for the director's frame size: the play area whole, centred, the
