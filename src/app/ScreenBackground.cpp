@@ -1,7 +1,6 @@
 #include "app/ScreenBackground.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -11,7 +10,6 @@ engine::RefPtr<ScreenBackground> ScreenBackground::create(std::string_view file)
     if (!texture)
         return nullptr;
     engine::RefPtr<ScreenBackground> background(new ScreenBackground());
-    background->bottomEdge_ = -std::numeric_limits<float>::infinity();
     background->setTexture(std::move(texture));
     background->pictureSize_ = background->getContentSize();
     background->fit();
@@ -30,6 +28,8 @@ void ScreenBackground::fit() {
         return;
     const float scale = std::max(visible.size.width / pictureSize_.width,
                                  visible.size.height / pictureSize_.height);
+    if (!(scale > 0))
+        return;
     const engine::Vec2 centre{visible.getMidX(), visible.getMidY()};
     const float pictureTop = centre.y + pictureSize_.height * scale / 2;
     const float pictureBottom = centre.y - pictureSize_.height * scale / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string_view>
 
 #include "engine/core/Geometry.h"
@@ -29,6 +30,6 @@ class ScreenBackground : public engine::Sprite {
     ScreenBackground() = default;
 
     engine::Size pictureSize_;
-    float bottomEdge_;
+    float bottomEdge_ = -std::numeric_limits<float>::infinity();
     engine::Rect fittedTo_;
 };
