@@ -70,6 +70,16 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     updateView();
 }
 
+void Director::setSafeAreaSize(Size size) {
+    safeAreaSize_ = size;
+    updateView();
+}
+
+Size Director::getSafeAreaSize() const {
+    return {safeAreaSize_.width > 0 ? safeAreaSize_.width : designSize_.width,
+            safeAreaSize_.height > 0 ? safeAreaSize_.height : designSize_.height};
+}
+
 void Director::updateView() {
     if (designSize_.width <= 0 || designSize_.height <= 0 || frameSize_.width <= 0 ||
         frameSize_.height <= 0) {
@@ -77,16 +87,19 @@ void Director::updateView() {
         viewOffset_ = {};
         return;
     }
-    const float sx = frameSize_.width / designSize_.width;
-    const float sy = frameSize_.height / designSize_.height;
+    const Size fitted = policy_ == ResolutionPolicy::Expand ? getSafeAreaSize() : designSize_;
+    const float sx = frameSize_.width / fitted.width;
+    const float sy = frameSize_.height / fitted.height;
     scale_ = policy_ == ResolutionPolicy::NoBorder ? std::max(sx, sy) : std::min(sx, sy);
     viewOffset_ = {(frameSize_.width - designSize_.width * scale_) / 2,
                    (frameSize_.height - designSize_.height * scale_) / 2};
 }
 
 Size Director::getVisibleSize() const {
-    if (policy_ != ResolutionPolicy::NoBorder)
+    if (policy_ == ResolutionPolicy::ShowAll)
         return designSize_;
+    if (policy_ == ResolutionPolicy::Expand)
+        return {frameSize_.width / scale_, frameSize_.height / scale_};
     return {std::min(designSize_.width, frameSize_.width / scale_),
             std::min(designSize_.height, frameSize_.height / scale_)};
 }

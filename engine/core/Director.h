@@ -21,6 +21,12 @@ enum class ResolutionPolicy {
     NoBorder,
     // Scale uniformly by the smaller ratio; the whole design area shows, with bars.
     ShowAll,
+    // Scale uniformly by the largest factor at which the safe area (setSafeAreaSize: a
+    // rectangle centred on the design area, the whole design area by default) still fits the
+    // screen. The visible area is then the whole screen: where the screen is longer than the
+    // safe area it reaches beyond the design area, so nothing in the safe area is ever cut off
+    // and there are no bars. Scenes draw what they want seen in the extra room.
+    Expand,
 };
 
 // Owns the scene being shown, the scheduler, the action manager and the event dispatcher,
@@ -47,8 +53,14 @@ class Director {
     Size getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }
+    // Design units; only the Expand policy reads it. Zero or negative sides mean the design
+    // size's.
+    void setSafeAreaSize(Size size);
+    Size getSafeAreaSize() const;
     // The design size; what scenes and layers measure themselves by.
     Size getWinSize() const { return designSize_; }
+    // The part of the design coordinate space the screen shows. Under NoBorder it lies inside
+    // the design area; under Expand it may reach beyond it (a negative origin).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Rect getVisibleRect() const { return {getVisibleOrigin(), getVisibleSize()}; }
@@ -105,6 +117,7 @@ class Director {
 
     Size frameSize_{768, 1165};
     Size designSize_{768, 1165};
+    Size safeAreaSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scale_ = 1.f;
     Vec2 viewOffset_;  // pixels from the window's left/top edge to the design area's

@@ -310,8 +310,10 @@ void Application::handleEvent(const SDL_Event& e) {
                     needsRender_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (view_)
+                    if (view_) {
                         view_->refreshFrameSize();
+                        applicationScreenSizeChanged(view_->getFrameSize());
+                    }
                     needsRender_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:

@@ -55,6 +55,9 @@ class Application {
     virtual void applicationDidEnterBackground() = 0;
     // The app is visible again. Must restart the frame loop.
     virtual void applicationWillEnterForeground() = 0;
+    // The drawable changed size (a window resized, made fullscreen, a phone turned); the
+    // director already has the new frame size, in pixels.
+    virtual void applicationScreenSizeChanged(Size /*framePixels*/) {}
 
     // The whole run: start-up, the loop until quit, tear-down. Returns the process exit code.
     int run(const RunOptions& options);

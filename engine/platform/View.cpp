@@ -43,6 +43,13 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const WindowO
 
     int width = options.width;
     int height = options.height;
+    SDL_DisplayMode desktop;
+    if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        // Made at the screen's size: without a window manager to enlarge it, a smaller window
+        // would stay small under a full-screen drawable size.
+        width = desktop.w;
+        height = desktop.h;
+    }
     if (width <= 0 || height <= 0)
         defaultWindowSize(width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

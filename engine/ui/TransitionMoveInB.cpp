@@ -9,7 +9,7 @@ RefPtr<TransitionMoveInB> TransitionMoveInB::create(float duration, RefPtr<Scene
 }
 
 Vec2 TransitionMoveInB::startOffset() const {
-    return {0.f, -Director::getInstance()->getWinSize().height};
+    return {0.f, -moveInDistance().height};
 }
 
 }  // namespace engine

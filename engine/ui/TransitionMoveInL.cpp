@@ -1,5 +1,7 @@
 #include "engine/ui/TransitionMoveInL.h"
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -8,8 +10,15 @@ RefPtr<TransitionMoveInL> TransitionMoveInL::create(float duration, RefPtr<Scene
     return make<TransitionMoveInL>(duration, std::move(scene));
 }
 
+Size TransitionMoveInL::moveInDistance() {
+    const Director* d = Director::getInstance();
+    const Size win = d->getWinSize();
+    const Size visible = d->getVisibleSize();
+    return {std::max(win.width, visible.width), std::max(win.height, visible.height)};
+}
+
 Vec2 TransitionMoveInL::startOffset() const {
-    return {-Director::getInstance()->getWinSize().width, 0.f};
+    return {-moveInDistance().width, 0.f};
 }
 
 void TransitionMoveInL::updateProgress(float t) {

@@ -16,6 +16,9 @@ class TransitionMoveInL : public TransitionScene {
     // Where the new scene starts, relative to its final place.
     virtual Vec2 startOffset() const;
     void updateProgress(float t) override;
+    // How far a scene must start away to be wholly off screen: the design size, or the
+    // visible area where that reaches beyond it.
+    static Size moveInDistance();
 
     template <typename T>
     static RefPtr<T> make(float duration, RefPtr<Scene> scene) {

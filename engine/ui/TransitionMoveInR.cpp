@@ -9,7 +9,7 @@ RefPtr<TransitionMoveInR> TransitionMoveInR::create(float duration, RefPtr<Scene
 }
 
 Vec2 TransitionMoveInR::startOffset() const {
-    return {Director::getInstance()->getWinSize().width, 0.f};
+    return {moveInDistance().width, 0.f};
 }
 
 }  // namespace engine

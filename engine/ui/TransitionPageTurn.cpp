@@ -28,6 +28,14 @@ Rect worldRect(const AffineTransform& world, const Rect& r) {
     return world.apply(r);
 }
 
+// The x range the page spans: the design width, or the visible area where that is wider.
+void pageSpan(float& left, float& right) {
+    const Director* d = Director::getInstance();
+    const Rect visible = d->getVisibleRect();
+    left = std::min(0.f, visible.getMinX());
+    right = std::max(d->getWinSize().width, visible.getMaxX());
+}
+
 }  // namespace
 
 RefPtr<TransitionPageTurn> TransitionPageTurn::create(float duration, RefPtr<Scene> scene,
@@ -47,7 +55,9 @@ float TransitionPageTurn::getFoldX() const {
     // Slow at both ends, like a hand lifting and laying down a page.
     const float eased = t_ * t_ * (3.f - 2.f * t_);
     const float turned = backwards_ ? 1.f - eased : eased;
-    return Director::getInstance()->getWinSize().width * (1.f - turned);
+    float left = 0, right = 0;
+    pageSpan(left, right);
+    return left + (right - left) * (1.f - turned);
 }
 
 void TransitionPageTurn::drawScenes(Renderer& renderer, const AffineTransform& world,
@@ -56,9 +66,12 @@ void TransitionPageTurn::drawScenes(Renderer& renderer, const AffineTransform& w
     Scene* page = backwards_ ? getInScene() : getOutScene();
     Scene* under = backwards_ ? getOutScene() : getInScene();
     const Size s = Director::getInstance()->getWinSize();
+    float left = 0, right = 0;
+    pageSpan(left, right);
+    const float width = right - left;
     const float fold = getFoldX();
     const float flapStart =
-        std::max(0.f, 2.f * fold - s.width);  // the back covers [flapStart, fold]
+        std::max(left, 2.f * fold - right);  // the back covers [flapStart, fold]
     // Reach beyond the design rectangle so letterboxed edges are covered too.
     const float below = -s.height, tall = 3.f * s.height;
 
@@ -66,11 +79,12 @@ void TransitionPageTurn::drawScenes(Renderer& renderer, const AffineTransform& w
     if (!page)
         return;
     // The page casts a shadow onto what it uncovers.
-    drawGradient(renderer, world, Rect(fold, below, std::min(kShadowWidth, s.width - fold), tall),
+    drawGradient(renderer, world, Rect(fold, below, std::min(kShadowWidth, right - fold), tall),
                  Color4B(0, 0, 0, 110), Color4B(0, 0, 0, 0));
 
     // Front of the page, left of the crease.
-    renderer.pushClipRect(worldRect(world, Rect(-s.width, below, s.width + fold, tall)), 0.f);
+    renderer.pushClipRect(worldRect(world, Rect(left - width, below, fold - left + width, tall)),
+                          0.f);
     visitScene(page, renderer, world, opacity, color);
     renderer.popClipRect(0.f);
 

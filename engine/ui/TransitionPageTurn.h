@@ -18,8 +18,9 @@ class TransitionPageTurn : public TransitionScene {
                                              bool backwards = false);
 
     bool isBackwards() const { return backwards_; }
-    // The crease's x in design units: the design width at the start of a forward turn, 0 at
-    // its end (the reverse when turning backwards).
+    // The crease's x in design units: the right edge of the page (the design width, or the
+    // visible area's right edge where the screen shows more) at the start of a forward turn,
+    // its left edge at the end (the reverse when turning backwards).
     float getFoldX() const;
 
   protected:

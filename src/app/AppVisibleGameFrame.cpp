@@ -1,5 +1,7 @@
 #include "app/AppVisibleGameFrame.h"
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
 
 AppVisibleGameFrame g_visibleframeRect;
@@ -19,6 +21,15 @@ void AppVisibleGameFrame::initialize() {
     topRight = {originX + width, originY + height};
     bottomLeft = {originX, originY};
     bottomRight = {originX + width, originY};
+    const float columnWidth =
+        std::min(width, engine::Director::getInstance()->getDesignResolutionSize().width);
+    column = engine::Rect{center.x - columnWidth / 2, originY, columnWidth, height};
+}
+
+float AppVisibleGameFrame::coverScale(engine::Size size) const {
+    if (size.width <= 0 || size.height <= 0)
+        return 1.f;
+    return std::max(width / size.width, height / size.height);
 }
 
 void AppVisibleGameFrame::setDesignRect(engine::Size size) {

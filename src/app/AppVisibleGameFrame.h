@@ -17,6 +17,9 @@ class AppVisibleGameFrame {
     // The design rectangle; all zero before the first setDesignRect.
     engine::Rect getDesignRect() const { return designRect.value_or(engine::Rect{}); }
     bool hasDesignRect() const { return designRect.has_value(); }
+    // The scale at which a picture of `size` covers the whole visible frame, keeping its
+    // proportions.
+    float coverScale(engine::Size size) const;
 
     float width = 0;
     float height = 0;
@@ -33,6 +36,10 @@ class AppVisibleGameFrame {
     engine::Vec2 bottomRight;
     std::optional<engine::Rect> designRect;
     engine::Rect visibleRect;
+    // Where the portrait screens lay out: the visible frame's height and at most the design
+    // width, centred. On a phone the whole visible frame; on a tablet or a landscape window the
+    // middle of it, with background art on either side.
+    engine::Rect column;
 };
 
 extern AppVisibleGameFrame g_visibleframeRect;

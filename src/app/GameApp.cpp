@@ -40,9 +40,8 @@ bool GameApp::applicationDidFinishLaunching() {
     files->addSearchPath("spine");
     files->addSearchPath("Locked");
 
-    // 3. Cover the whole screen; what sticks out in one direction is cut off.
-    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
-                                      ResolutionPolicy::NoBorder);
+    // 3. The play area whole on every screen shape; longer screens show more around it.
+    fitScreen();
     const engine::Size frame = director->getFrameSize();
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
@@ -59,8 +58,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setAnimationInterval(kFrameInterval);
 
     // 7. Once more; it changes nothing.
-    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
-                                      ResolutionPolicy::NoBorder);
+    fitScreen();
 
     // A session to record or play starts before the first screen: its ticks count from the
     // start, and its input comes ahead of every screen's.
@@ -75,6 +73,26 @@ bool GameApp::applicationDidFinishLaunching() {
     // 8. The first screen; the load ends on the main page, or on the level --level names.
     director->runWithScene(Loading::createScene());
     return true;
+}
+
+void GameApp::fitScreen() {
+    Director* director = Director::getInstance();
+    director->setSafeAreaSize(kPlayAreaSize);
+    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                      ResolutionPolicy::Expand);
+}
+
+void GameApp::applicationScreenSizeChanged(engine::Size framePixels) {
+    // The running screen, and a level in it, were laid out in the visible frame's column and
+    // keep reading that frame; fitting the column into the new window, rather than laying out
+    // again, keeps every control and the board whole and in reach.
+    Director* director = Director::getInstance();
+    const engine::Rect& column = g_visibleframeRect.column;
+    if (column.size.width > 0 && column.size.height > 0)
+        director->setSafeAreaSize(column.size);
+    const engine::Size visible = director->getVisibleSize();
+    ENGINE_LOGI("GameApp: window now %.0f x %.0f, visible %.1f x %.1f", framePixels.width,
+                framePixels.height, visible.width, visible.height);
 }
 
 void GameApp::applicationDidEnterBackground() {

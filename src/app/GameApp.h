@@ -9,6 +9,10 @@ class GameApp : public engine::Application {
   public:
     // The fixed design area every screen is laid out in, in design units.
     static constexpr engine::Size kDesignSize{768.f, 1165.f};
+    // What every screen shape shows whole: the design height and the width of a 9:16 phone,
+    // which is exactly the board between its side walls. Longer screens show more around it.
+    static constexpr engine::Size kPlayAreaSize{kDesignSize.height * 9.f / 16.f,
+                                                kDesignSize.height};
     // 60 frames per second.
     static constexpr float kFrameInterval = 1.0f / 60;
 
@@ -21,4 +25,12 @@ class GameApp : public engine::Application {
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, and nothing else.
     void applicationWillEnterForeground() override;
+    // Keeps the screen on show as it was laid out, its column whole and centred in the new
+    // window; the backgrounds spread over whatever else the window now shows. Later screens
+    // keep that layout too (the level reads the visible frame while it runs).
+    void applicationScreenSizeChanged(engine::Size framePixels) override;
+
+    // The design resolution for the director's frame size: the play area whole, centred, the
+    // visible area reaching beyond the design area on longer screens.
+    static void fitScreen();
 };

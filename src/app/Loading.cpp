@@ -3,6 +3,7 @@
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/GameOptions.h"
+#include "app/ScreenBackground.h"
 #include "app/SoundManager.h"
 #include "board/BoardPreview.h"
 #include "engine/core/Director.h"
@@ -35,9 +36,8 @@ std::string Loading::planetImageName(int index) {
 bool Loading::init() {
     setName("Loading");
     const Vec2 centre = g_visibleframeRect.center;
-    if (auto background = Sprite::create(image::LoadingBackground)) {
+    if (auto background = ScreenBackground::create(image::LoadingBackground)) {
         background->setName("loadingBackground");
-        background->setPosition(centre);
         addChild(background);
     }
     if (auto icon = Sprite::create(image::Icon)) {

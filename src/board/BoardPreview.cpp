@@ -5,6 +5,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/ScreenBackground.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -67,10 +68,8 @@ void BoardPreview::build(std::string_view levelFile) {
 
 void BoardPreview::addScenery() {
     const AppVisibleGameFrame& frame = g_visibleframeRect;
-    if (engine::RefPtr<engine::Sprite> background = engine::Sprite::create(image::Background1)) {
-        background->setPosition(frame.originX + frame.width / 2, frame.originY + frame.height / 2);
+    if (engine::RefPtr<ScreenBackground> background = ScreenBackground::create(image::Background1))
         addChild(background, -5000);
-    }
     if (!frame.hasDesignRect())
         return;
     // The shades outside the side walls, as the gameplay layer draws them.
@@ -88,8 +87,7 @@ void BoardPreview::addScenery() {
     }
     if (LevelReadFromJson::levelType != Level::ROTATING) {
         if (engine::RefPtr<engine::Sprite> vine = engine::Sprite::create(image::Vine)) {
-            vine->setPosition(frame.center.x,
-                              48.f * static_cast<float>(Bubble::Total_ScreenRows) - 10);
+            vine->setPosition(frame.center.x, frame.top.y - Bubble::kVineBelowTop);
             addChild(vine);
         }
     }

@@ -56,6 +56,8 @@ class Bubble : public engine::Sprite {
     static constexpr float kRowPitch = 50.f;
     // From the top of the visible frame to the top edge of row 0.
     static constexpr float kTopMargin = 100.f;
+    // From the top of the visible frame to the centre of the vine over a scrolling board.
+    static constexpr float kVineBelowTop = 71.f;
 
     // A new empty bubble with the initial field values; its picture is set later.
     static engine::RefPtr<Bubble> create();

@@ -1,5 +1,7 @@
 #include "effects/EffectSupport.h"
 
+#include <algorithm>
+
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/SoundManager.h"
@@ -86,7 +88,8 @@ void EffectSupport::overlayOn(HelloWorld* layer, float scale) {
     if (!backdrop)
         return;
     backdrop->setName(kOverlayName);
-    backdrop->setScale(scale);
+    // At least the whole screen, whatever its shape.
+    backdrop->setScale(std::max(scale, g_visibleframeRect.coverScale(backdrop->getContentSize())));
     backdrop->setPosition(g_visibleframeRect.center);
     layer->addChild(backdrop, -1);
 }

@@ -7,6 +7,7 @@
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/PhysicsTags.h"
+#include "app/ScreenBackground.h"
 #include "app/SoundManager.h"
 #include "board/BoardGrid.h"
 #include "board/BoardRules.h"
@@ -50,6 +51,12 @@ constexpr float kSettleSeconds = 0.3f;
 constexpr float kNudgeSeconds = 0.2f;
 constexpr float kNudgeNeighbour = 5.f;
 constexpr float kNudgeLanded = 3.f;
+// The score and target panels' centres lie this far either side of the progress bar's, and
+// the three together keep this margin from the screen's edges.
+constexpr float kSidePanelOffset = 250.f;
+constexpr float kTopPanelMargin = 8.f;
+constexpr float kMotherFromLeftWall = 143.5f;
+constexpr float kMotherFromBottom = 200.f;
 const engine::PhysicsMaterial kPortalMaterial{0.6f, 0.8f, 5.0f};
 const engine::PhysicsMaterial kLightMaterial{1.0f, 0.0f, 0.5f};
 
@@ -101,7 +108,7 @@ Vec2 boardPositionOf(const engine::Node* node, const engine::Node* board) {
 }  // namespace
 
 float HelloWorld::firingLineY() {
-    return 50.f * static_cast<float>(Bubble::ROW_GAP - 1);
+    return g_visibleframeRect.originY + 50.f * static_cast<float>(Bubble::ROW_GAP - 1);
 }
 
 float HelloWorld::lowestAimY() const {
@@ -155,7 +162,10 @@ bool HelloWorld::init() {
         mother->setAnimation(0, "idle", true);
         mother->addAnimation(0, "hit", true, 3.3f);
         mother->addAnimation(0, "idle", true, 0.f);
-        mother->setPosition(200, 200);
+        // Beside the cannon, from the left wall and the bottom of the screen, so it stands
+        // clear of the portal on every screen shape ((200, 200) on a 9:16 phone).
+        mother->setPosition(design.getMinX() + kMotherFromLeftWall,
+                            g_visibleframeRect.bottom.y + kMotherFromBottom);
         addChild(mother);
     }
 
@@ -187,10 +197,14 @@ bool HelloWorld::init() {
 
     const char* background =
         engine::Random::global().nextInt(1, 2) == 1 ? image::Background1 : image::Background2;
-    if (RefPtr<engine::Sprite> bg = engine::Sprite::create(background)) {
-        bg->setPosition(g_visibleframeRect.originX + g_visibleframeRect.width / 2,
-                        g_visibleframeRect.originY + g_visibleframeRect.height / 2);
+    if (RefPtr<ScreenBackground> bg = ScreenBackground::create(background))
         addChild(bg, -5000);
+    // The same picture again over the board's hidden rows, above the top row's cells: the
+    // board scrolls under it, and the top panels sit on it.
+    if (RefPtr<ScreenBackground> cover = ScreenBackground::create(background)) {
+        cover->setName(kTopCoverName);
+        cover->setBottomEdge(g_visibleframeRect.top.y - Bubble::kTopMargin);
+        addChild(cover);
     }
 
     bubbleCannon = BubbleCannon::create(frame::CannonBarrel, frame::CannonLeg);
@@ -298,8 +312,16 @@ void HelloWorld::buildPortal() {
 void HelloWorld::buildTopPanels() {
     const Vec2 top = g_visibleframeRect.top;
     const Vec2 centre = g_visibleframeRect.center;
+    // Side by side across the top of the screen; where the screen is narrower than the three
+    // (every phone), they shrink together so that none is cut off at an edge.
+    targetPanel = engine::Sprite::create(image::ScorePanel);
+    if (!targetPanel)
+        targetPanel = engine::Sprite::create();
+    const engine::Size targetSize = targetPanel->getContentSize();
+    const float span = 2.f * kSidePanelOffset + targetSize.width + 2.f * kTopPanelMargin;
+    const float fit = std::min(1.f, g_visibleframeRect.column.size.width / span);
     topPanel = engine::Node::create();
-    topPanel->setPosition(centre.x, top.y - 28.f);
+    topPanel->setPosition(centre.x, top.y - 28.f * fit);
     addChild(topPanel, 5, "toppanel");
     const Vec2 anchor = topPanel->getPosition();
     Level* lv = level();
@@ -307,7 +329,9 @@ void HelloWorld::buildTopPanels() {
     progressBarBase = engine::Sprite::create(image::BarBase);
     if (!progressBarBase)
         progressBarBase = engine::Sprite::create();
-    progressBarBase->setPosition(anchor + Vec2{0.f, -progressBarBase->getContentSize().height / 3});
+    progressBarBase->setScale(fit);
+    progressBarBase->setPosition(anchor +
+                                 Vec2{0.f, -progressBarBase->getContentSize().height * fit / 3});
     addChild(progressBarBase, 5);
     progressBar = engine::LoadingBar::create(image::BarTop, engine::TextureResType::Local, 0.f);
     progressBar->setName("progressbar");
@@ -323,11 +347,8 @@ void HelloWorld::buildTopPanels() {
         progressBarBase->addChild(star);
     }
 
-    targetPanel = engine::Sprite::create(image::ScorePanel);
-    if (!targetPanel)
-        targetPanel = engine::Sprite::create();
-    const engine::Size targetSize = targetPanel->getContentSize();
-    targetPanel->setPosition(anchor + Vec2{250.f, -targetSize.height / 3});
+    targetPanel->setScale(fit);
+    targetPanel->setPosition(anchor + Vec2{kSidePanelOffset, -targetSize.height / 3} * fit);
     addChild(targetPanel, 5, "targetPanel");
     const int levelTarget = lv ? lv->levelTarget : 0;
     RefPtr<engine::Label> targetLabel = engine::Label::createWithBitmapFont(
@@ -356,7 +377,8 @@ void HelloWorld::buildTopPanels() {
     if (!scorePanel)
         scorePanel = engine::Sprite::create();
     const engine::Size scoreSize = scorePanel->getContentSize();
-    scorePanel->setPosition(anchor + Vec2{-250.f, -scoreSize.height / 3});
+    scorePanel->setScale(fit);
+    scorePanel->setPosition(anchor + Vec2{-kSidePanelOffset, -scoreSize.height / 3} * fit);
     addChild(scorePanel, 5, "scorePanel");
     RefPtr<engine::Label> scoreLabel = engine::Label::createWithBitmapFont(
         font::PanelScore, std::to_string(score), engine::TextHAlignment::Left);
@@ -468,7 +490,7 @@ void HelloWorld::update(float /*dt*/) {
         return;
     Bubble* shot = flyingBubbles.front();
     const Vec2 p = shot->getPosition();
-    if (p.y < 0.f) {
+    if (p.y < g_visibleframeRect.originY) {
         // Lost below the screen; the move was counted when it was fired.
         shot->removeFromParent();
         flyingBubbles.clear();
@@ -713,7 +735,7 @@ void HelloWorld::stoneFall(float /*dt*/) {
         FallingEffect* piece = it->get();
         piece->fallingMotion();
         piece->setRotation(piece->getAngle());
-        if (piece->getPositionY() < 0.f) {
+        if (piece->getPositionY() < g_visibleframeRect.originY) {
             piece->removeFromParent();
             it = debrisList.erase(it);
         } else {

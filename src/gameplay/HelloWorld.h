@@ -43,12 +43,15 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static constexpr const char* kDebrisTaskKey = "stonefall";
     static constexpr const char* kFloatingTaskKey = "special_floatingBubbles";
     static constexpr const char* kBonusTaskKey = "kk";
+    // The strip of background over the board's hidden rows, under the top panels.
+    static constexpr const char* kTopCoverName = "topcover";
 
     // Distance within which a flying shot hits a board bubble.
     static constexpr float kHitDistance = 50.f;
     // Design units a shot moves per frame step per unit of its speed.
     static constexpr float kFlightStepFactor = 0.014f;
-    // Below this y (layer coordinates) is the firing line: 50 * (ROW_GAP - 1).
+    // Below this y (layer coordinates) is the firing line: 50 * (ROW_GAP - 1) above the bottom
+    // of the screen.
     static float firingLineY();
     // Touches below this y neither aim nor fire: the firing line, or the cannon itself where a
     // short screen puts the cannon above that line.

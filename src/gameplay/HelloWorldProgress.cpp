@@ -236,19 +236,24 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
     if (!levelOver && isBoardQuiet()) {
         if (!isTargetReached()) {
             if (lv->moves == 0) {
+                // Over the whole screen, which may reach beyond the design area.
+                const AppVisibleGameFrame& frame = g_visibleframeRect;
                 RefPtr<engine::LayerColor> shade = engine::LayerColor::create(kLossShade);
                 shade->setName("layerColor");
+                shade->setContentSize({frame.width, frame.height});
+                shade->setPosition(frame.bottomLeft);
                 addChild(shade, 5);
                 RefPtr<engine::Sprite> banner = engine::Sprite::create(image::OutOfBubbles);
                 if (!banner)
                     banner = engine::Sprite::create();
-                banner->setPosition(g_visibleframeRect.right.x + banner->getContentSize().width,
-                                    g_visibleframeRect.center.y);
+                banner->setPosition(
+                    Vec2{frame.right.x + banner->getContentSize().width, frame.center.y} -
+                    frame.bottomLeft);
                 shade->addChild(banner);
                 const int level = levelNumber;
                 banner->runAction(engine::Sequence::create({
                     engine::DelayTime::create(0.5f),
-                    engine::MoveTo::create(0.5f, g_visibleframeRect.center),
+                    engine::MoveTo::create(0.5f, frame.center - frame.bottomLeft),
                     engine::DelayTime::create(1.f),
                     engine::CallFuncN::create([level](engine::Node* node) {
                         const HelloWorld* owner =

@@ -98,11 +98,10 @@ bool ScrollLevel::init() {
     if (!HelloWorld::init())
         return false;
     if (engine::RefPtr<engine::Sprite> vine = engine::Sprite::create(image::Vine)) {
-        // Measured from the bottom of the visible area, so it hangs under the top panels on
-        // every screen shape.
+        // Measured from the top of the screen, so it hangs under the top panels on every screen
+        // shape (y 1094 on a 9:16 phone).
         vine->setPosition(g_visibleframeRect.center.x,
-                          g_visibleframeRect.originY +
-                              48.f * static_cast<float>(Bubble::Total_ScreenRows) - 10.f);
+                          g_visibleframeRect.top.y - Bubble::kVineBelowTop);
         addChild(vine, 0);
     }
     schedule([this](float dt) { special_floatingBubbles(dt); }, 0.09f, kRepeatForever, 0.f,

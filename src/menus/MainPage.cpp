@@ -6,6 +6,7 @@
 #include "app/AssetNames.h"
 #include "app/GameOptions.h"
 #include "app/HostCalls.h"
+#include "app/ScreenBackground.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -27,6 +28,16 @@ using namespace engine;
 
 SoundManager& MainPage::soundManager = SoundManager::shared();
 
+namespace {
+// From the screen's right edge to the middle of the small buttons.
+constexpr float kSideButtonInset = 100.f;
+constexpr float kSoundSwitchBelowCentre = 174.75f;
+constexpr float kMoreGamesBelowCentre = 349.5f;
+constexpr float kPolicyScale = 0.4f;
+// From the screen's top-left corner to the policy button.
+constexpr float kCornerMargin = 16.f;
+}  // namespace
+
 RefPtr<Scene> MainPage::createScene() {
     auto scene = Scene::create();
     if (auto layer = create())
@@ -42,10 +53,9 @@ RefPtr<MainPage> MainPage::create() {
 bool MainPage::init() {
     setName(kLayerName);
     const Vec2 centre = g_visibleframeRect.center;
-    if (auto background = Sprite::create(image::MainBackground)) {
-        background->setPosition(centre);
+    const engine::Rect& column = g_visibleframeRect.column;
+    if (auto background = ScreenBackground::create(image::MainBackground))
         addChild(background);
-    }
     if (auto title = Sprite::create(image::Title)) {
         title->setName("title");
         title->setPosition(centre + Vec2(0, 300));
@@ -69,18 +79,22 @@ bool MainPage::init() {
         MenuItemImage::create(image::Like, image::Like, [this](Ref* sender) { like(sender); });
     likeItem->setName("like");
     likeItem->setAnchorPoint({0.5f, 0.5f});
-    likeItem->setNormalizedPosition({0.8f, 0.5f});
+    // The small buttons stand in a column near the right edge of the screen.
+    const float sideX = column.getMaxX() - kSideButtonInset;
+    likeItem->setPosition(sideX, centre.y);
     auto moreItem = MenuItemImage::create(image::MoreGames, image::MoreGames,
                                           [this](Ref* sender) { moregames(sender); });
     moreItem->setName("moregames");
     moreItem->setAnchorPoint({0.5f, 0.5f});
-    moreItem->setNormalizedPosition({0.8f, 0.2f});
+    moreItem->setPosition(sideX, centre.y - kMoreGamesBelowCentre);
 
     auto policyButton = Button::create(image::Policy);
     policyButton->setName("policy");
     policyButton->setSwallowTouches(true);
-    policyButton->setNormalizedPosition({0.12f, 0.96f});
-    policyButton->setScale(0.4f);
+    policyButton->setScale(kPolicyScale);
+    const engine::Size policySize = policyButton->getContentSize() * kPolicyScale;
+    policyButton->setPosition(column.getMinX() + kCornerMargin + policySize.width / 2,
+                              column.getMaxY() - kCornerMargin - policySize.height / 2);
     policyButton->addClickEventListener([this](Ref* sender) { policy(sender); });
     addChild(policyButton);
 
@@ -88,7 +102,7 @@ bool MainPage::init() {
         Button::create(soundManager.isBgMusicPlaying() ? image::MusicOn : image::MusicOff);
     soundSwitch->setName(kSoundSwitchName);
     soundSwitch->setSwallowTouches(true);
-    soundSwitch->setNormalizedPosition({0.8f, 0.35f});
+    soundSwitch->setPosition(sideX, centre.y - kSoundSwitchBelowCentre);
     soundSwitch->addClickEventListener([this](Ref*) { switchSound(); });
     addChild(soundSwitch);
 

@@ -4,6 +4,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/ScreenBackground.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -46,8 +47,7 @@ RefPtr<engine::Scene> WinLoose::createScene(int level, int score, int state, int
 bool WinLoose::init() {
     const bool won = gameState == kWon;
     const Vec2 centre = g_visibleframeRect.center;
-    if (RefPtr<engine::Sprite> bg = engine::Sprite::create(image::Background1)) {
-        bg->setPosition(centre);
+    if (RefPtr<ScreenBackground> bg = ScreenBackground::create(image::Background1)) {
         bg->setOpacity(100);
         addChild(bg, -5000);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/PhysicsTags.h"
 #include "app/SoundManager.h"
@@ -23,6 +24,8 @@ constexpr float kRecoilSeconds = 0.2f;
 constexpr float kRecoilDistance = 20.f;
 const engine::PhysicsMaterial kShotMaterial{0.1f, 0.5f, 0.5f};
 constexpr const char* kShotBodyName = "firedBody";
+constexpr float kNextFromLeftWall = 163.5f;
+constexpr float kNextFromBottom = 230.f;
 
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
@@ -37,6 +40,11 @@ void reparent(Bubble* bubble, engine::Node* parent, int z) {
 }
 
 }  // namespace
+
+engine::Vec2 BubbleCannon::nextBubblePosition() {
+    return {g_visibleframeRect.getDesignRect().getMinX() + kNextFromLeftWall,
+            g_visibleframeRect.bottom.y + kNextFromBottom};
+}
 
 engine::RefPtr<BubbleCannon> BubbleCannon::create(std::string_view barrelFrame,
                                                   std::string_view legFrame) {
@@ -95,7 +103,7 @@ void BubbleCannon::fillCannon_Mag(HelloWorld* layer) {
             bubble->setPosition(centreOf(glass));
             glass->addChild(bubble);
         } else {
-            bubble->setPosition(kNextBubblePosition);
+            bubble->setPosition(nextBubblePosition());
             layer->addChild(bubble);
         }
         magazine.push_back(bubble);
@@ -155,7 +163,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
                 if (!layer->gameScene)
                     return;
                 engine::RefPtr<Bubble> fresh = layer->gameScene->createSimpleBubble(colours);
-                fresh->setPosition(kNextBubblePosition);
+                fresh->setPosition(nextBubblePosition());
                 fresh->setName("shot");
                 layer->addChild(fresh);
                 magazine.push_back(fresh);
@@ -188,9 +196,9 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, engine::Touch* touch) {
     reparent(loaded, layer, 2);
     loaded->setPosition(cannonPosition);
     loaded->runAction(engine::Sequence::create({
-        engine::MoveTo::create(kCarrySeconds, kNextBubblePosition),
+        engine::MoveTo::create(kCarrySeconds, nextBubblePosition()),
         engine::CallFuncN::create([](engine::Node* node) {
-            node->setPosition(kNextBubblePosition);
+            node->setPosition(nextBubblePosition());
             node->setLocalZOrder(0);
         }),
     }));

@@ -19,8 +19,10 @@ class HelloWorld;
 // the gameplay layer holds it for the whole level. Main thread only.
 class BubbleCannon : public engine::Ref {
   public:
-    // Where the next bubble waits, in gameplay-layer coordinates.
-    static constexpr engine::Vec2 kNextBubblePosition{220.f, 230.f};
+    // Where the next bubble waits, in gameplay-layer coordinates: in the mother cat's paws,
+    // placed like the cat from the left wall and the bottom of the screen ((220, 230) on a
+    // 9:16 phone).
+    static engine::Vec2 nextBubblePosition();
     static engine::RefPtr<BubbleCannon> create(std::string_view barrelFrame,
                                                std::string_view legFrame);
 

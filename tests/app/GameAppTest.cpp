@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,10 +66,14 @@ TEST_F(GameAppTest, StartUpFitsTheDesignAreaToTheScreen) {
         float width, height, originX, originY;
     };
     const Case cases[] = {
-        {"9:16 phone", {1080, 1920}, 655.32f, 1165, 56.34f, 0},
-        {"3:4 tablet", {1536, 2048}, 768, 1024, 0, 70.5f},
+        // The board between its walls is exactly as wide as a 9:16 phone shows.
+        {"9:16 phone", {1080, 1920}, 655.31f, 1165, 56.34f, 0},
+        // Taller phones gain room above and below, never losing the sides.
+        {"20:9 phone", {1080, 2400}, 655.31f, 1456.25f, 56.34f, -145.63f},
+        // Wider screens keep the whole height and show more to either side.
+        {"3:4 tablet", {1536, 2048}, 873.75f, 1165, -52.88f, 0},
         {"exactly the design shape", {768, 1165}, 768, 1165, 0, 0},
-        {"landscape desktop", {1920, 1080}, 768, 432, 0, 366.5f},
+        {"landscape desktop", {1920, 1080}, 2071.11f, 1165, -651.56f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +98,11 @@ TEST_F(GameAppTest, StartUpFitsTheDesignAreaToTheScreen) {
         EXPECT_EQ(f.topRight, Vec2(r, t));
         EXPECT_EQ(f.bottomLeft, Vec2(l, b));
         EXPECT_EQ(f.bottomRight, Vec2(r, b));
+        // The portrait screens lay out in the middle, at most the design width.
+        EXPECT_NEAR(f.column.size.width, std::min(f.width, 768.f), 1e-3f);
+        EXPECT_NEAR(f.column.getMidX(), 384.f, 1e-3f);
+        EXPECT_EQ(f.column.getMinY(), b);
+        EXPECT_EQ(f.column.getMaxY(), t);
         // The whole design area, even where part of it is off screen.
         ASSERT_TRUE(f.hasDesignRect());
         EXPECT_EQ(f.getDesignRect(), Rect(0, 0, 768, 1165));

@@ -40,18 +40,19 @@ class FiringTest : public GameplayFixture {
 TEST_F(FiringTest, WhereTheFingerLeavesDecidesBetweenFiringSwappingAndNothing) {
     struct Case {
         const char* name;
-        // Where the finger is lifted; null picks the glass.
+        // Where the finger is lifted, unless it is on the glass or the next bubble.
         Vec2 point;
         bool onGlass;
+        bool onNext;
         bool fires;
         bool swaps;
     };
     const float line = 50.f * static_cast<float>(Bubble::ROW_GAP - 1);
     const Case cases[] = {
-        {"exactly on the firing line", {600.f, line}, false, true, false},
-        {"one unit below the firing line", {600.f, line - 1.f}, false, false, false},
-        {"on the next bubble", BubbleCannon::kNextBubblePosition, false, false, true},
-        {"on the loaded bubble", {}, true, false, true},
+        {"exactly on the firing line", {600.f, line}, false, false, true, false},
+        {"one unit below the firing line", {600.f, line - 1.f}, false, false, false, false},
+        {"on the next bubble", {}, false, true, false, true},
+        {"on the loaded bubble", {}, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +61,9 @@ TEST_F(FiringTest, WhereTheFingerLeavesDecidesBetweenFiringSwappingAndNothing) {
         EXPECT_FLOAT_EQ(HelloWorld::firingLineY(), 350.f);
         Bubble* loaded = layer->bubbleCannon->magazine.front();
         Bubble* next = layer->bubbleCannon->magazine.back();
-        const Vec2 point = c.onGlass ? glassInLayer() : c.point;
+        const Vec2 point = c.onGlass  ? glassInLayer()
+                           : c.onNext ? BubbleCannon::nextBubblePosition()
+                                      : c.point;
         release(point);
 
         EXPECT_EQ(layer->flyingBubbles.size(), c.fires ? 1u : 0u);
@@ -81,17 +84,18 @@ TEST_F(FiringTest, WhereTheFingerLeavesDecidesBetweenFiringSwappingAndNothing) {
             EXPECT_FALSE(layer->bubbleCannon->busy);
             EXPECT_EQ(next->getParent(), layer->bubbleCannon->glass.get());
             EXPECT_EQ(loaded->getParent(), layer);
-            EXPECT_EQ(loaded->getPosition(), BubbleCannon::kNextBubblePosition);
+            EXPECT_EQ(loaded->getPosition(), BubbleCannon::nextBubblePosition());
         } else if (!c.fires) {
             EXPECT_EQ(layer->bubbleCannon->magazine.front().get(), loaded);
         }
     }
 }
 
-TEST_F(FiringTest, OnAShortScreenNothingIsFiredFromBelowTheCannon) {
-    // A 3:4 screen shows 1024 of the 1165 design units: the cannon stands above y 350.
-    startHarness({1536, 2048});
+TEST_F(FiringTest, OnceTheFiringLineDropsBelowTheCannonNothingIsFiredFromBelowTheCannon) {
+    // A growing rotating board lowers the firing line, 50 units per row, under the cannon.
+    startHarness();
     startOpenLevel();
+    Bubble::ROW_GAP = 6;
     const float cannonY = cannon().y;
     ASSERT_GT(cannonY, HelloWorld::firingLineY());
     // Neither below the cannon nor level with it, where a shot would bounce from wall to wall
@@ -122,7 +126,7 @@ TEST_F(FiringTest, AReleaseThatMayNotFireOnlyTurnsTheBarrel) {
          }},
         {"the cannon is carrying a bubble",
          [](FiringTest& t) {
-             t.release(BubbleCannon::kNextBubblePosition);
+             t.release(BubbleCannon::nextBubblePosition());
              ASSERT_TRUE(t.layer->bubbleCannon->busy);
          }},
         {"the target is reached",

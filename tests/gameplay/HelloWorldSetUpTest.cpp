@@ -177,7 +177,7 @@ TEST_F(HelloWorldSetUpTest, EveryGameTypeGetsItsTargetMarkWallsAndLabels) {
         EXPECT_EQ(built->bubbleCannon->magazine.front()->getParent(),
                   built->bubbleCannon->glass.get());
         EXPECT_EQ(built->bubbleCannon->magazine.back()->getPosition(),
-                  BubbleCannon::kNextBubblePosition);
+                  BubbleCannon::nextBubblePosition());
         EXPECT_EQ(built->aimRay.dots.size(), 50u);
         for (const auto& dot : built->aimRay.dots)
             EXPECT_EQ(dot->getOpacity(), 0);

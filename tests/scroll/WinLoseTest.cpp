@@ -142,13 +142,16 @@ TEST_F(WinLose, TheLastMoveWithoutTheTargetSlidesTheOutOfBubblesBannerIn) {
     ASSERT_NE(shade, nullptr);
     EXPECT_EQ(shade->getOpacity(), 150);
     ASSERT_EQ(shade->getChildrenCount(), 1u);
+    // The shade covers the whole screen.
+    EXPECT_EQ(shade->getBoundingBox(), g_visibleframeRect.visibleRect);
     engine::Node* banner = shade->getChildren()[0];
-    const engine::Vec2 start = banner->getPosition();
+    auto inLayer = [&] { return banner->getPosition() + shade->getPosition(); };
+    const engine::Vec2 start = inLayer();
     EXPECT_GT(start.x, g_visibleframeRect.right.x) << "it waits outside the right edge";
     harness->step(30);  // the 0.5 s wait
-    EXPECT_EQ(banner->getPosition(), start);
+    EXPECT_EQ(inLayer(), start);
     harness->step(31);  // the 0.5 s slide
-    EXPECT_EQ(banner->getPosition(), g_visibleframeRect.center);
+    EXPECT_EQ(inLayer(), g_visibleframeRect.center);
     EXPECT_FALSE(resultsOpened());
     const int opened = stepUntil([&] { return resultsOpened(); }, 70);
     EXPECT_NEAR(opened, 60, 2) << "it stays 1 s";

@@ -129,7 +129,7 @@ TEST_F(BubbleCannonTest, FiringHandsOverTheShotKicksBackAndReloads) {
     Bubble* fresh = cannon().magazine.back();
     EXPECT_EQ(fresh->getName(), "shot");
     EXPECT_EQ(fresh->getParent(), layer);
-    EXPECT_EQ(fresh->getPosition(), BubbleCannon::kNextBubblePosition);
+    EXPECT_EQ(fresh->getPosition(), BubbleCannon::nextBubblePosition());
     EXPECT_TRUE(fresh->imageId == 1 || fresh->imageId == 3);
 }
 
@@ -142,7 +142,7 @@ TEST_F(BubbleCannonTest, ASwapCostsNoMoveAndAMissChangesNothing) {
     EXPECT_EQ(cannon().magazine.front().get(), loaded);
     EXPECT_TRUE(soundsPlayed().empty());
 
-    engine::RefPtr<engine::Touch> onNext(new engine::Touch(0, BubbleCannon::kNextBubblePosition));
+    engine::RefPtr<engine::Touch> onNext(new engine::Touch(0, BubbleCannon::nextBubblePosition()));
     EXPECT_TRUE(cannon().swap_CannonBubbles(layer, onNext));
     // The magazine changes at once; the bubbles take half a second to trade places.
     EXPECT_EQ(cannon().magazine.front().get(), next);

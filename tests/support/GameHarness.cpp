@@ -82,7 +82,7 @@ GameHarness::GameHarness(const Options& options) {
     if (view_)
         view_->attachToDirector();
     d->setFrameSize(options.frameSize);
-    d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
+    GameApp::fitScreen();
     d->setAnimationInterval(kFrameSeconds);
 
     g_visibleframeRect = AppVisibleGameFrame{};
@@ -137,6 +137,12 @@ void GameHarness::enterForeground() {
     } else {
         director()->startAnimation();
     }
+}
+
+void GameHarness::resizeWindow(Size pixels) {
+    director()->setFrameSize(pixels);
+    if (app_)
+        app_->applicationScreenSizeChanged(pixels);
 }
 
 View* GameHarness::view() const {

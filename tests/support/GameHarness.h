@@ -24,8 +24,9 @@ class View;
 // Construction gives a fresh world: a new Director and empty texture, sprite-frame, animation
 // and font caches; FileUtils rooted at the generated asset folder with the game's search
 // paths; settings in a new empty data folder of their own; the engine clock on virtual time
-// at 0; the global random generator seeded; the game's design resolution (768 x 1165, no
-// border) on a phone-sized frame and g_visibleframeRect filled as start-up fills it.
+// at 0; the global random generator seeded; the game's design resolution (768 x 1165, fitted
+// as start-up fits it) on a phone-sized frame and g_visibleframeRect filled as start-up fills
+// it.
 // Destruction tears the world down again and removes the data folder.
 // Only one harness may exist at a time.
 class GameHarness {
@@ -61,6 +62,10 @@ class GameHarness {
     void enterBackground();
     void enterForeground();
 
+    // The window changing size, as a desktop window resize does: the director gets the new
+    // frame size and the launched game hears of it. Screenshots keep the first size.
+    void resizeWindow(engine::Size pixels);
+
     // Advances the clock by exactly 1/60 s and runs one director tick, `frames` times.
     void step(int frames = 1);
     // As many whole frames as cover `seconds`.
@@ -86,6 +91,8 @@ class GameHarness {
         return dynamic_cast<T*>(findNode(name));
     }
 
+    // Draws the running scene once, as the platform does after each frame's ticks.
+    void render() { director()->drawScene(); }
     // Renders the running scene in software at the frame size and writes it as PNG.
     bool screenshot(const std::string& pngPath);
 

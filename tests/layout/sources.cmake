@@ -1,0 +1,3 @@
+list(APPEND STARPOP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenShapesTest.cpp
+)
