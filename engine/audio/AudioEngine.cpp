@@ -87,8 +87,23 @@ void AudioEngine::destroyInstance() {
     g_audio = nullptr;
 }
 
-AudioEngine::AudioEngine() {
-    openDevice();
+AudioEngine::AudioEngine() = default;
+
+bool AudioEngine::ensureDevice() {
+    if (!deviceTried_) {
+        deviceTried_ = true;
+        openDevice();
+    }
+    return deviceOpen_;
+}
+
+bool AudioEngine::isDeviceOpen() {
+    return ensureDevice();
+}
+
+std::string AudioEngine::getDriverName() const {
+    const char* name = deviceOpen_ ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name ? name : "";
 }
 
 AudioEngine::~AudioEngine() {
@@ -125,6 +140,7 @@ void AudioEngine::openDevice() {
         return;
     }
     deviceOpen_ = true;
+    ENGINE_LOGI("audio: device open on the \"%s\" driver", getDriverName().c_str());
     int frequency = 0;
     Uint16 format = 0;
     int outputChannels = 0;
@@ -198,7 +214,7 @@ std::string AudioEngine::resolve(std::string_view file) {
 }
 
 AudioEngine::Sound* AudioEngine::loadEffect(std::string_view file) {
-    if (!deviceOpen_)
+    if (!ensureDevice())
         return nullptr;
     if (auto it = effects_.find(file); it != effects_.end())
         return it->second.get();
@@ -342,7 +358,7 @@ void AudioEngine::uncacheAll() {
 
 void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
     record(requestOf(AudioRequest::Kind::PlayMusic, file, loop));
-    if (!deviceOpen_)
+    if (!ensureDevice())
         return;
     // A track still fading out would make the mixer wait for the end of the fade.
     if (Mix_FadingMusic() == MIX_FADING_OUT)

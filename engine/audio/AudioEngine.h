@@ -22,9 +22,12 @@ class SoftLimiter;
 // Sound effects and one background music track, over the platform mixer. One per process.
 //
 // File names are asset names resolved through FileUtils (absolute paths are used as they are).
-// A missing or undecodable file is logged once and then ignored: the call does nothing. With
-// no audio device (it cannot be opened, or SDL has no audio driver) every call is a no-op with
-// one log line at start-up, so a headless or silent machine runs the game unchanged.
+// A missing or undecodable file is logged once and then ignored: the call does nothing. The
+// device opens at the first call that needs it (preload, playEffect, playBackgroundMusic,
+// isDeviceOpen), so settings such as mute can be made before the platform has chosen the
+// audio driver (a headless Application picks SDL's dummy one). With no audio device (it
+// cannot be opened, or SDL has no audio driver) every call is a no-op with one log line, so a
+// headless or silent machine runs the game unchanged.
 //
 // Every request can be recorded, in order and with its parameters, whether or not a device
 // plays it; tests read that record to see which sounds the game asked for.
@@ -40,12 +43,14 @@ class AudioEngine {
   public:
     static constexpr int kInvalidId = -1;
 
-    // Opens the audio device on first use.
     static AudioEngine* getInstance();
     // Stops everything, frees every sound and closes the device.
     static void destroyInstance();
 
-    bool isDeviceOpen() const { return deviceOpen_; }
+    // Opens the device if no call has yet.
+    bool isDeviceOpen();
+    // The SDL audio driver the device plays on; empty while none is open.
+    std::string getDriverName() const;
 
     // Loads a sound effect now so that its first play does not stall; false if it cannot be.
     bool preload(std::string_view file);
@@ -99,6 +104,8 @@ class AudioEngine {
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
+    // The device is tried once; false when there is none.
+    bool ensureDevice();
     void openDevice();
     // The mixer's post-mix hook, on its thread: limits the finished buffer, counts buffers.
     static void postMix(void* self, unsigned char* stream, int bytes);
@@ -112,6 +119,7 @@ class AudioEngine {
     Mix_Chunk* chunkForPitch(Sound& sound, float pitch);
     void haltChannelsPlaying(const Sound& sound);
 
+    bool deviceTried_ = false;
     bool deviceOpen_ = false;
     bool sdlAudioStarted_ = false;
     bool muted_ = false;

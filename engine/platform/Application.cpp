@@ -111,6 +111,13 @@ bool Application::startUp(const RunOptions& options) {
     initGLContextAttrs();
     if (options_.headless || options_.gameTimeClock)
         Clock::instance().useVirtualTime(0.0);
+    // Headless runs race through frames faster than real time and must touch no sound card:
+    // the audio device, opened at the first sound, is SDL's dummy one (an SDL_AUDIODRIVER in
+    // the environment still wins).
+    if (options_.headless)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    else
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (options_.headless) {
         setView(View::createHeadless(options_.headlessFrameSize));
     } else {

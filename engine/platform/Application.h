@@ -18,7 +18,8 @@ namespace engine {
 // One frame of the loop: platform events become touches, keys and lifecycle calls; then as
 // many fixed director ticks as real time has accumulated (at most kMaxTicksPerFrame: beyond
 // that the game slows down rather than skipping ahead); then one render. Headless runs do
-// exactly `frames` ticks on virtual time and render once at the end, only for a screenshot.
+// exactly `frames` ticks on virtual time and render once at the end, only for a screenshot;
+// their sound goes to SDL's dummy audio driver.
 class Application {
   public:
     static constexpr int kMaxTicksPerFrame = 4;

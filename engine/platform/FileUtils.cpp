@@ -196,6 +196,10 @@ void FileUtils::ensureWritableFolder() const {
                 std::strerror(errno));
 }
 
+void FileUtils::setWritablePathVariable(std::string_view name) {
+    writablePathVariable_ = std::string(name);
+}
+
 void FileUtils::setApplicationName(std::string_view organisation, std::string_view application) {
     organisation_ = std::string(organisation);
     application_ = std::string(application);
@@ -203,7 +207,8 @@ void FileUtils::setApplicationName(std::string_view organisation, std::string_vi
 
 std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) {
-        const char* env = std::getenv("STARPOP_DATA_DIR");
+        const char* env =
+            writablePathVariable_.empty() ? nullptr : std::getenv(writablePathVariable_.c_str());
         if (env && *env) {
             writablePath_ = withTrailingSlash(env);
         } else if (char* pref = SDL_GetPrefPath(organisation_.c_str(), application_.c_str())) {

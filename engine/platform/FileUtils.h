@@ -35,10 +35,13 @@ class FileUtils {
     std::vector<uint8_t> getDataFromFile(std::string_view filename) const;
 
     // The per-user folder for settings and other files the game writes; ends with '/'.
-    // Chosen in this order: setWritablePath, the STARPOP_DATA_DIR environment variable, the
-    // platform's per-user data folder for the application name. Created when missing.
+    // Chosen in this order: setWritablePath, the environment variable named by
+    // setWritablePathVariable (when set and not empty), the platform's per-user data folder
+    // for the application name. Created when missing.
     std::string getWritablePath() const;
     void setWritablePath(std::string_view path);
+    // The game's own environment variable for its data folder; none by default.
+    void setWritablePathVariable(std::string_view name);
     // Names the per-user data folder (organisation and application) when no path is set.
     void setApplicationName(std::string_view organisation, std::string_view application);
 
@@ -56,6 +59,7 @@ class FileUtils {
     std::string root_;
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;
+    std::string writablePathVariable_;
     std::string organisation_ = "Starpop";
     std::string application_ = "Starpop";
 };

@@ -234,13 +234,12 @@ void GameOptions::apply() const {
     }
     files->setAssetRoot(assets);
     files->setApplicationName("Starpop", "Starpop");
+    files->setWritablePathVariable(kDataDirVariable);
     if (!dataDir.empty())
         files->setWritablePath(dataDir);
 
-    // Headless runs race through frames faster than real time: sound would make no sense, and
-    // no sound device should be touched. The sounds asked for are still recorded.
-    if (headless)
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Headless runs race through frames faster than real time: sound would make no sense (the
+    // engine gives them a silent device). The sounds asked for are still recorded.
     if (mute || headless)
         engine::AudioEngine::getInstance()->setMuted(true);
 

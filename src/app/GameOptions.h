@@ -58,5 +58,7 @@ class GameOptions {
     std::string replayProblem;
 
     static constexpr int kDefaultHeadlessFrames = 60;
+    // The environment variable that names the data folder when --data is not given.
+    static constexpr const char* kDataDirVariable = "STARPOP_DATA_DIR";
     static constexpr int kLevelCount = 360;
 };

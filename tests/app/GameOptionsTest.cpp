@@ -1,10 +1,15 @@
 #include "app/GameOptions.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -27,6 +32,44 @@ TEST(GameOptions, ParsesWhatAPlayerOrTesterTypes) {
     EXPECT_EQ(run.window.width, 540);
     EXPECT_EQ(run.window.height, 960);
     EXPECT_TRUE(run.window.fullscreen);
+}
+
+TEST(GameOptions, TheDataFolderIsDataElseTheGamesVariable) {
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::temp_directory_path() / ("starpop-options-" + std::to_string(getpid()));
+    const char* saved = std::getenv(GameOptions::kDataDirVariable);
+    const std::string savedValue = saved ? saved : "";
+    setenv(GameOptions::kDataDirVariable, (base / "from-env").c_str(), 1);
+    struct Case {
+        const char* name;
+        std::string data;
+        fs::path want;
+    };
+    const Case cases[] = {
+        {"--data wins", (base / "given").string(), base / "given"},
+        {"no --data: the variable", "", base / "from-env"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::FileUtils::destroyInstance();
+        GameOptions o;
+        o.assetDir = STARPOP_TEST_ASSET_DIR;
+        o.dataDir = c.data;
+        o.seed = 1;
+        o.apply();
+        EXPECT_EQ(engine::FileUtils::getInstance()->getWritablePath(), c.want.string() + "/");
+    }
+    if (saved)
+        setenv(GameOptions::kDataDirVariable, savedValue.c_str(), 1);
+    else
+        unsetenv(GameOptions::kDataDirVariable);
+    engine::FileUtils::destroyInstance();
+    GameOptions defaults;
+    defaults.assetDir = STARPOP_TEST_ASSET_DIR;
+    defaults.seed = 1;
+    defaults.apply();
+    fs::remove_all(base);
 }
 
 TEST(GameOptions, HeadlessRunsAFixedNumberOfFramesOnTheGivenFrame) {

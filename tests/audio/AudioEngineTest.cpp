@@ -168,12 +168,14 @@ TEST(AudioEngineWithoutDevice, EveryCallIsANoOpThatStillRecords) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     WarningLog log;
     AudioEngine* audio = AudioEngine::getInstance();
+    const bool open = audio->isDeviceOpen();
     if (previous)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
 
-    EXPECT_FALSE(audio->isDeviceOpen());
+    EXPECT_FALSE(open);
+    EXPECT_EQ(audio->getDriverName(), "");
     EXPECT_EQ(log.count("silent"), 1) << "one line says why there is no sound";
     audio->setRecording(true);
     EXPECT_FALSE(audio->preload("GameSounds/bomb.ogg"));

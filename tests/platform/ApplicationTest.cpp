@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -244,4 +245,33 @@ TEST(ApplicationGameTime, TheClockMovesOneIntervalPerTick) {
     app.scene.reset();
     app.shutDown();
     Clock::instance().useRealTime();
+}
+
+// A headless run touches no sound card, whatever the machine offers: the device the game's
+// first sound opens is SDL's dummy one, without the game having to ask for it.
+TEST(ApplicationHeadless, SoundGoesToTheDummyDriver) {
+    AudioEngine::destroyInstance();
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        GTEST_SKIP() << "SDL audio is held open elsewhere in this process";
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    unsetenv("SDL_AUDIODRIVER");
+    Director::destroyInstance();
+    RecordingApp app;
+    Application::RunOptions options;
+    options.headless = true;
+    options.frames = 1;
+    const bool started = app.startUp(options);
+    AudioEngine* audio = AudioEngine::getInstance();
+    const bool open = audio->isDeviceOpen();
+    const std::string driver = audio->getDriverName();
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    AudioEngine::destroyInstance();
+    app.scene.reset();
+    app.shutDown();
+    Clock::instance().useRealTime();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(driver, "dummy");
 }

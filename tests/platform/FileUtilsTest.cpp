@@ -120,13 +120,27 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithASlash) {
     EXPECT_TRUE(fs::is_directory(data));
 }
 
-TEST_F(FileUtilsTest, WritablePathFollowsTheEnvironmentWhenNotSet) {
+TEST_F(FileUtilsTest, WritablePathFollowsTheGamesVariableWhenNotSet) {
     const fs::path data = base_ / "from-env";
-    setenv("STARPOP_DATA_DIR", data.c_str(), 1);
+    setenv("FILEUTILS_TEST_DATA", data.c_str(), 1);
+    // The engine reads no variable of its own: without a name it goes to the platform folder
+    // (kept inside the test's folder here).
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
     FileUtils::destroyInstance();
-    const std::string got = FileUtils::getInstance()->getWritablePath();
-    unsetenv("STARPOP_DATA_DIR");
-    EXPECT_EQ(got, data.string() + "/");
+    FileUtils::getInstance()->setApplicationName("StarpopTest", "FileUtilsTest");
+    const std::string unnamed = FileUtils::getInstance()->getWritablePath();
+    if (xdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    FileUtils::destroyInstance();
+    FileUtils::getInstance()->setWritablePathVariable("FILEUTILS_TEST_DATA");
+    const std::string named = FileUtils::getInstance()->getWritablePath();
+    unsetenv("FILEUTILS_TEST_DATA");
+    EXPECT_EQ(unnamed, (base_ / "xdg" / "StarpopTest" / "FileUtilsTest").string() + "/");
+    EXPECT_EQ(named, data.string() + "/");
     EXPECT_TRUE(fs::is_directory(data));
 }
 
