@@ -6,9 +6,9 @@
 #include "app/SoundManager.h"
 #include "audio/AudioTestFiles.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "menus/MainPage.h"
+#include "support/SoundsPlayed.h"
 
 using engine::AudioEngine;
 using engine::AudioRequest;
@@ -19,7 +19,6 @@ namespace {
 class SoundManager_ : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::setLogSink([](engine::LogLevel, const char*, void*) {}, nullptr);
         AudioEngine::destroyInstance();
         engine::FileUtils::destroyInstance();
         AudioEngine::getInstance()->setRecording(true);
@@ -27,19 +26,11 @@ class SoundManager_ : public ::testing::Test {
     void TearDown() override {
         AudioEngine::destroyInstance();
         engine::FileUtils::destroyInstance();
-        engine::setLogSink(nullptr, nullptr);
     }
     const std::vector<AudioRequest>& asked() const {
         return AudioEngine::getInstance()->getRecordedRequests();
     }
-    std::vector<std::string> effectsAsked() const {
-        std::vector<std::string> files;
-        for (const auto& r : asked()) {
-            if (r.kind == AudioRequest::Kind::PlayEffect)
-                files.push_back(r.file);
-        }
-        return files;
-    }
+    static std::vector<std::string> effectsAsked() { return SoundsPlayed::files(); }
     audio_test::DummyAudioDriver driver_;
     SoundManager sounds_;
 };
@@ -78,21 +69,26 @@ TEST_F(SoundManager_, IdsOutsideOneToSixteenPlayNothing) {
     }
 }
 
-TEST_F(SoundManager_, SoundSwitchedOffPlaysNothingAndMusicReadsOff) {
-    EXPECT_TRUE(sounds_.soundOn);
-    EXPECT_TRUE(sounds_.musicOn);
-    EXPECT_TRUE(sounds_.isBgMusicPlaying());
+TEST_F(SoundManager_, SoundOffSilencesEveryEffectAndLeavesTheMusicToItsOwnSetting) {
+    auto effectsOfEveryId = [&] {
+        AudioEngine::getInstance()->clearRecordedRequests();
+        for (int id = SoundManager::kFirstSoundId; id <= SoundManager::kLastSoundId; ++id)
+            sounds_.PlaySound(id);
+        return effectsAsked().size();
+    };
+    // A new manager plays: the settings start on at every run.
+    EXPECT_EQ(effectsOfEveryId(), 16u);
     // The main page's sound button switches both settings together.
-    sounds_.musicOn = false;
     sounds_.soundOn = false;
-    sounds_.PlaySound(9);
-    EXPECT_TRUE(effectsAsked().empty());
-    EXPECT_FALSE(sounds_.isBgMusicPlaying());
-
-    sounds_.musicOn = true;
+    sounds_.musicOn = false;
+    EXPECT_EQ(effectsOfEveryId(), 0u);
+    // The music calls read no setting: the screens that start the track check it first.
+    AudioEngine::getInstance()->clearRecordedRequests();
+    sounds_.playBgmusic(true);
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].kind, AudioRequest::Kind::PlayMusic);
     sounds_.soundOn = true;
-    sounds_.PlaySound(9);
-    EXPECT_EQ(effectsAsked(), std::vector<std::string>{"GameSounds/bubblepop2.ogg"});
+    EXPECT_EQ(effectsOfEveryId(), 16u);
 }
 
 TEST_F(SoundManager_, MusicOnLoopsTheTrackAndOffStopsIt) {
@@ -105,9 +101,12 @@ TEST_F(SoundManager_, MusicOnLoopsTheTrackAndOffStopsIt) {
     EXPECT_TRUE(asked()[0].loop);
     EXPECT_EQ(asked()[1].kind, AudioRequest::Kind::StopMusic);
     EXPECT_EQ(asked()[2].kind, AudioRequest::Kind::PlayMusic);
-    EXPECT_TRUE(sounds_.musicOn) << "playing and stopping leave the setting alone";
+    EXPECT_TRUE(sounds_.isBgMusicPlaying()) << "playing and stopping leave the setting alone";
 
-    // The setting alone decides what isBgMusicPlaying says, not the player.
+    // What the sound button shows is the setting, not the engine's track: here no track can
+    // play at all (there is no file), and a muted or headless game looks the same.
+    EXPECT_FALSE(AudioEngine::getInstance()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(sounds_.isBgMusicPlaying());
     sounds_.musicOn = false;
     sounds_.playBgmusic(true);
     EXPECT_FALSE(sounds_.isBgMusicPlaying());

@@ -11,33 +11,13 @@
 #include "engine/audio/PcmResampler.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
 
 using Kind = AudioRequest::Kind;
-
-// Counts warning lines that mention a text.
-class WarningLog {
-  public:
-    WarningLog() { setLogSink(&WarningLog::sink, this); }
-    ~WarningLog() { setLogSink(nullptr, nullptr); }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : lines_)
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    size_t size() const { return lines_.size(); }
-
-  private:
-    static void sink(LogLevel level, const char* line, void* user) {
-        if (level >= LogLevel::Warning)
-            static_cast<WarningLog*>(user)->lines_.emplace_back(line);
-    }
-    std::vector<std::string> lines_;
-};
 
 class AudioEngine_ : public ::testing::Test {
   protected:
@@ -140,7 +120,7 @@ TEST_F(AudioEngine_, MusicVolumeIsKeptWithinZeroToOne) {
 
 TEST_F(AudioEngine_, MissingAndDamagedFilesAreLoggedOnceAndStaySilent) {
     AudioEngine* audio = audioWithDevice();
-    WarningLog log;
+    LogCapture log;
     struct Case {
         const char* name;
         const char* file;
@@ -153,7 +133,7 @@ TEST_F(AudioEngine_, MissingAndDamagedFilesAreLoggedOnceAndStaySilent) {
         EXPECT_EQ(audio->playEffect(c.file), AudioEngine::kInvalidId);
         audio->playBackgroundMusic(c.file);
         EXPECT_FALSE(audio->isBackgroundMusicPlaying());
-        EXPECT_EQ(log.count(c.file), 1) << "one line, however often it is asked for";
+        EXPECT_EQ(log.countContaining(c.file), 1) << "one line, however often it is asked for";
     }
     EXPECT_EQ(audio->getRecordedRequests().size(), 8u) << "failed requests are recorded too";
     EXPECT_NE(audio->playEffect("tone.wav"), AudioEngine::kInvalidId) << "good files still play";
@@ -166,7 +146,7 @@ TEST(AudioEngineWithoutDevice, EveryCallIsANoOpThatStillRecords) {
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    WarningLog log;
+    LogCapture log;
     AudioEngine* audio = AudioEngine::getInstance();
     const bool open = audio->isDeviceOpen();
     if (previous)
@@ -176,7 +156,7 @@ TEST(AudioEngineWithoutDevice, EveryCallIsANoOpThatStillRecords) {
 
     EXPECT_FALSE(open);
     EXPECT_EQ(audio->getDriverName(), "");
-    EXPECT_EQ(log.count("silent"), 1) << "one line says why there is no sound";
+    EXPECT_EQ(log.countContaining("silent"), 1) << "one line says why there is no sound";
     audio->setRecording(true);
     EXPECT_FALSE(audio->preload("GameSounds/bomb.ogg"));
     EXPECT_EQ(audio->playEffect("GameSounds/bomb.ogg", true, 0.5f, 1.f, 0.5f),

@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "support/SoundsPlayed.h"
 
 namespace {
 
@@ -195,17 +196,8 @@ TEST_F(BoardServicesTest, HiddenAndQuestionBubblesTakeAColour) {
     put(cells, 1, 5, 1, 23);
     buildBoard(1, cells);
 
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    audio->setRecording(true);
-    const auto revealSounds = [&] {
-        int n = 0;
-        for (const engine::AudioRequest& r : audio->getRecordedRequests())
-            n += r.kind == engine::AudioRequest::Kind::PlayEffect &&
-                         r.file == SoundManager::fileForSound(12)
-                     ? 1
-                     : 0;
-        return n;
-    };
+    SoundsPlayed::startRecording();
+    const auto revealSounds = [] { return SoundsPlayed::count(12); };
 
     Bubble* hidden = at(3, 1);
     engine::Node* back = hidden->getChildren().empty() ? nullptr : hidden->getChildren()[0].get();
@@ -224,7 +216,7 @@ TEST_F(BoardServicesTest, HiddenAndQuestionBubblesTakeAColour) {
     EXPECT_EQ(question->imageId, 4);
     EXPECT_EQ(question->getSpriteFrame(), frame("4.png"));
     EXPECT_EQ(revealSounds(), 2);
-    audio->setRecording(false);
+    engine::AudioEngine::getInstance()->setRecording(false);
 }
 
 TEST_F(BoardServicesTest, SpelledBubblesTakeColoursOfTheBoard) {

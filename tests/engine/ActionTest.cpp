@@ -288,7 +288,7 @@ TEST_F(Actions, AbsoluteActionsHaveNoReverse) {
     EXPECT_FALSE(TintTo::create(1.f, Color3B::RED)->reverse());
     EXPECT_FALSE(
         Sequence::create({MoveBy::create(1.f, {1, 1}), FadeTo::create(1.f, 3)})->reverse());
-    EXPECT_EQ(logLines_.size(), 4u) << "each refusal says why";
+    EXPECT_EQ(logLines().size(), 4u) << "each refusal says why";
 }
 
 TEST_F(Actions, SequenceStartsEachPartFromWhereThePreviousLeftTheNode) {
@@ -327,7 +327,7 @@ TEST_F(Actions, NullPartsAreLeftOutOfACompositeWithALogLine) {
     node->runAction(seq);
     frames(1);
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(logLines_.size(), 2u);
+    EXPECT_EQ(logLines().size(), 2u);
     EXPECT_FALSE(Repeat::create(nullptr, 3));
     EXPECT_FALSE(EaseBackOut::create(nullptr));
 }
@@ -421,7 +421,7 @@ TEST_F(Actions, ARunningActionIsNotStartedTwice) {
     a->runAction(move);
     b->runAction(move);
     EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     b->runAction(move->clone());
     frames(30);
     EXPECT_EQ(a->getPositionX(), 30.f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "support/LogCapture.h"
 
 namespace engine_test {
 
@@ -26,7 +28,7 @@ class EngineFixture : public ::testing::Test {
         director()->runWithScene(scene_);
     }
     void TearDown() override {
-        engine::setLogSink(nullptr, nullptr);
+        capture_.reset();
         scene_.reset();
         engine::Director::destroyInstance();
         // Every test leaves nothing behind: a leak here is a lifetime bug in the engine.
@@ -53,18 +55,15 @@ class EngineFixture : public ::testing::Test {
         return n;
     }
 
+    // Info lines and above from here on (each call starts afresh).
     void captureLog() {
-        logLines_.clear();
-        engine::setLogSink(
-            [](engine::LogLevel level, const char* line, void* user) {
-                if (level != engine::LogLevel::Debug)
-                    static_cast<std::vector<std::string>*>(user)->push_back(line);
-            },
-            &logLines_);
+        capture_.reset();
+        capture_.emplace(engine::LogLevel::Info);
     }
+    const std::vector<std::string>& logLines() const { return capture_->lines(); }
 
     engine::RefPtr<engine::Scene> scene_;
-    std::vector<std::string> logLines_;
+    std::optional<LogCapture> capture_;
     int64_t baselineObjects_ = 0;
 };
 

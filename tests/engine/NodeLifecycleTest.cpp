@@ -198,7 +198,7 @@ TEST_F(Lifecycle, AddChildRefusesASecondParentAndCycles) {
     auto leaf = addNode(root);
     leaf->addChild(root);  // its own ancestor, which has no parent
     EXPECT_EQ(root->getParent(), nullptr);
-    EXPECT_EQ(logLines_.size(), 4u);
+    EXPECT_EQ(logLines().size(), 4u);
 }
 
 TEST_F(Lifecycle, UpdateRemovingALaterNodeStopsItsUpdateThatTick) {

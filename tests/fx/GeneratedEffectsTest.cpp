@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -30,13 +31,7 @@ TEST(GeneratedEffectsTest, EffectsLoadWithTheirImagesAndPlayOutAsTheGameExpects)
     GameHarness harness;
     RefPtr<Scene> scene = Scene::create();
     harness.runScene(scene);
-    std::vector<std::string> log;
-    setLogSink(
-        [](LogLevel level, const char* line, void* user) {
-            if (level != LogLevel::Debug)
-                static_cast<std::vector<std::string>*>(user)->push_back(line);
-        },
-        &log);
+    LogCapture log(LogLevel::Info);
     const Size frame = harness.director()->getFrameSize();
     auto renderer =
         Renderer::createHeadless(static_cast<int>(frame.width), static_cast<int>(frame.height));
@@ -46,8 +41,8 @@ TEST(GeneratedEffectsTest, EffectsLoadWithTheirImagesAndPlayOutAsTheGameExpects)
         SCOPED_TRACE(c.name);
         log.clear();
         RefPtr<ParticleSystem> effect = ParticleSystem::create(c.plist);
-        ASSERT_TRUE(effect) << (log.empty() ? std::string("no log line") : log.front());
-        EXPECT_TRUE(log.empty()) << log.front();
+        ASSERT_TRUE(effect) << (log.empty() ? std::string("no log line") : log.lines().front());
+        EXPECT_TRUE(log.empty()) << log.lines().front();
         ASSERT_NE(effect->getTexture(), nullptr);
         EXPECT_NE(effect->getTexture()->getPath().find(c.image), std::string::npos)
             << effect->getTexture()->getPath();
@@ -73,7 +68,6 @@ TEST(GeneratedEffectsTest, EffectsLoadWithTheirImagesAndPlayOutAsTheGameExpects)
             EXPECT_EQ(effect->getParent(), nullptr) << "a finished burst stays in the scene";
         }
     }
-    setLogSink(nullptr, nullptr);
     renderer.reset();
     TextureCache::destroyInstance();
 }

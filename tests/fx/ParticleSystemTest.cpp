@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -32,7 +34,7 @@ class ParticleSystemTest : public ::testing::Test {
         harness_->runScene(scene_);
     }
     void TearDown() override {
-        setLogSink(nullptr, nullptr);
+        log_.reset();
         scene_.reset();
         harness_.reset();
         SpriteFrameCache::destroyInstance();
@@ -43,14 +45,10 @@ class ParticleSystemTest : public ::testing::Test {
         harness_.reset();
         SetUp();
     }
+    // Info lines and above from here on.
     void captureLog() {
-        log_.clear();
-        setLogSink(
-            [](LogLevel level, const char* line, void* user) {
-                if (level != LogLevel::Debug)
-                    static_cast<std::vector<std::string>*>(user)->push_back(line);
-            },
-            &log_);
+        log_.reset();
+        log_.emplace(LogLevel::Info);
     }
     // Draws the running scene in software at the harness's frame size.
     Image render(size_t* drawCalls = nullptr) {
@@ -72,7 +70,7 @@ class ParticleSystemTest : public ::testing::Test {
 
     std::unique_ptr<GameHarness> harness_;
     RefPtr<Scene> scene_;
-    std::vector<std::string> log_;
+    std::optional<LogCapture> log_;
 };
 
 // One motionless particle of a plain colour that lives long.
@@ -344,8 +342,8 @@ TEST_F(ParticleSystemTest, DamagedOrMissingFileGivesNullAndOneLogLine) {
         SCOPED_TRACE(c.name);
         captureLog();
         EXPECT_FALSE(ParticleSystem::create(c.file));
-        EXPECT_EQ(log_.size(), 1u);
-        setLogSink(nullptr, nullptr);
+        EXPECT_EQ(log_->size(), 1u);
+        log_.reset();
     }
 }
 
@@ -406,12 +404,12 @@ TEST_F(ParticleSystemTest, ImageIsFoundBesideThePlistAsASpriteFrameOrReplacedByA
     RefPtr<ParticleSystem> framed = ParticleSystem::create("lost_image.plist");
     ASSERT_TRUE(framed);
     EXPECT_EQ(framed->getSpriteFrame(), frame.get());
-    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(log_->empty());
 
     SpriteFrameCache::getInstance()->removeSpriteFrameByName("no-such-image.png");
     RefPtr<ParticleSystem> lost = ParticleSystem::create("lost_image.plist");
     ASSERT_TRUE(lost) << "a lost image must not lose the effect";
-    EXPECT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_->size(), 1u);
     ASSERT_NE(lost->getTexture(), nullptr);
     EXPECT_EQ(lost->getTexture()->getPixelsWide(), 32) << "not the soft dot";
     scene_->addChild(lost);

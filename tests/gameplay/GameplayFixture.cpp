@@ -7,6 +7,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "shooting/BubbleCannon.h"
 #include "support/LayerSupport.h"
+#include "support/SoundsPlayed.h"
 
 void GameplayFixture::loadGameCaches() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
@@ -105,14 +106,5 @@ Bubble* GameplayFixture::launchAt(engine::Vec2 position, engine::Vec2 direction,
 }
 
 std::vector<int> GameplayFixture::soundsPlayed() const {
-    std::vector<int> ids;
-    for (const engine::AudioRequest& r :
-         engine::AudioEngine::getInstance()->getRecordedRequests()) {
-        if (r.kind != engine::AudioRequest::Kind::PlayEffect)
-            continue;
-        for (int id = SoundManager::kFirstSoundId; id <= SoundManager::kLastSoundId; ++id)
-            if (r.file == SoundManager::fileForSound(id))
-                ids.push_back(id);
-    }
-    return ids;
+    return SoundsPlayed::ids();
 }

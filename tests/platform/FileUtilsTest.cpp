@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 using engine::FileUtils;
 namespace fs = std::filesystem;
@@ -39,14 +41,10 @@ class FileUtilsTest : public ::testing::Test {
         files_->setAssetRoot(root_.string());
         files_->addSearchPath("spine");
         files_->addSearchPath("Locked");
-        engine::setLogSink(
-            [](engine::LogLevel, const char* line, void* user) {
-                static_cast<std::vector<std::string>*>(user)->push_back(line);
-            },
-            &log_);
+        log_.emplace(engine::LogLevel::Debug);
     }
     void TearDown() override {
-        engine::setLogSink(nullptr, nullptr);
+        log_.reset();
         FileUtils::destroyInstance();
         fs::remove_all(base_);
     }
@@ -58,7 +56,7 @@ class FileUtilsTest : public ::testing::Test {
     fs::path base_;
     fs::path root_;
     FileUtils* files_ = nullptr;
-    std::vector<std::string> log_;
+    std::optional<LogCapture> log_;
 };
 
 TEST_F(FileUtilsTest, LooksInTheRootThenEachSearchPathInOrder) {
@@ -83,21 +81,21 @@ TEST_F(FileUtilsTest, LooksInTheRootThenEachSearchPathInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log_.clear();
+        log_->clear();
         EXPECT_EQ(files_->getStringFromFile(c.file), c.content);
         EXPECT_EQ(files_->isFileExist(c.file), !c.content.empty());
         EXPECT_EQ(files_->fullPathForFilename(c.file).empty(), c.content.empty());
         // Two failing reads above (getStringFromFile and fullPathForFilename): one line each.
-        EXPECT_EQ(log_.size(), c.content.empty() ? 2u : 0u);
+        EXPECT_EQ(log_->size(), c.content.empty() ? 2u : 0u);
     }
 }
 
 TEST_F(FileUtilsTest, MissingFileGivesEmptyResultsAndOneLogLineEach) {
     EXPECT_TRUE(files_->getDataFromFile("gone.bin").empty());
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("gone.bin"), std::string::npos) << log_[0];
+    ASSERT_EQ(log_->size(), 1u);
+    EXPECT_NE(log_->lines()[0].find("gone.bin"), std::string::npos) << log_->lines()[0];
     EXPECT_FALSE(files_->isFileExist("gone.bin"));
-    EXPECT_EQ(log_.size(), 1u) << "isFileExist is a quiet check";
+    EXPECT_EQ(log_->size(), 1u) << "isFileExist is a quiet check";
 }
 
 TEST_F(FileUtilsTest, BytesComeBackExactly) {
@@ -109,7 +107,7 @@ TEST_F(FileUtilsTest, SearchPathsAreAppendedAndMayNotLeaveTheRoot) {
     files_->addSearchPath("../");
     files_->addSearchPath("x/../..");
     EXPECT_EQ(files_->getSearchPaths(), (std::vector<std::string>{"spine", "Locked"}));
-    EXPECT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_->size(), 2u);
     EXPECT_FALSE(files_->isFileExist("outside.txt"));
 }
 

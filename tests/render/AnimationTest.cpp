@@ -148,8 +148,8 @@ TEST_F(AnimationTest, FirstLayoutAndLookupFailures) {
     captureLog();
     ASSERT_TRUE(AnimationCache::getInstance()->addAnimationsWithFile("anims.plist"));
     // The animation naming a frame no sheet has is left out, with one line; the rest load.
-    ASSERT_EQ(logLines_.size(), 1u);
-    EXPECT_NE(logLines_[0].find("broken_ref"), std::string::npos) << logLines_[0];
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_NE(logLines()[0].find("broken_ref"), std::string::npos) << logLines()[0];
     EXPECT_EQ(AnimationCache::getInstance()->getAnimationCount(), 2u);
 
     ASSERT_TRUE(AnimationCache::getInstance()->addAnimationsWithFile("anims-format1.plist"));
@@ -163,7 +163,7 @@ TEST_F(AnimationTest, FirstLayoutAndLookupFailures) {
 
     captureLog();
     EXPECT_EQ(AnimationCache::getInstance()->getAnimation("no such animation"), nullptr);
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     EXPECT_EQ(Animate::create(nullptr), nullptr);
 
     // Animating a node that is no sprite does nothing, and says so once.
@@ -173,7 +173,7 @@ TEST_F(AnimationTest, FirstLayoutAndLookupFailures) {
     plain->runAction(Animate::create(blink));
     for (int i = 0; i < 30; ++i)
         Director::getInstance()->tick();
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
 }
 
 TEST_F(AnimationTest, DamagedAnimationFilesAddNothing) {
@@ -218,7 +218,7 @@ TEST_F(AnimationTest, DamagedAnimationFilesAddNothing) {
         writeFile("bad-anims.plist", c.text);
         captureLog();
         EXPECT_FALSE(AnimationCache::getInstance()->addAnimationsWithFile("bad-anims.plist"));
-        EXPECT_EQ(logLines_.size(), 1u) << (logLines_.empty() ? "" : logLines_[0]);
+        EXPECT_EQ(logLines().size(), 1u) << (logLines().empty() ? "" : logLines()[0]);
         EXPECT_EQ(AnimationCache::getInstance()->getAnimationCount(), 0u);
     }
     writeFile("fine-anims.plist", file(""));

@@ -54,7 +54,7 @@ TEST_F(GameAssetsTest, SheetsAndAnimationsLoadCleanAndShow) {
     }
     ASSERT_TRUE(
         AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist"));
-    EXPECT_TRUE(logLines_.empty()) << logLines_.front();
+    EXPECT_TRUE(logLines().empty()) << logLines().front();
     ASSERT_GT(AnimationCache::getInstance()->getAnimationCount(), 0u);
 
     // Every animation's frames side by side, one row per animation.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "support/LogCapture.h"
 
 namespace render_test {
 
@@ -29,7 +31,7 @@ class RenderFixture : public ::testing::Test {
         d->runWithScene(scene_);
     }
     void TearDown() override {
-        engine::setLogSink(nullptr, nullptr);
+        capture_.reset();
         scene_.reset();
         engine::Director::destroyInstance();
         renderer_.reset();
@@ -38,19 +40,16 @@ class RenderFixture : public ::testing::Test {
         renderer_->renderScene(*scene_);
         return renderer_->readPixels();
     }
+    // Info lines and above from here on (each call starts afresh).
     void captureLog() {
-        logLines_.clear();
-        engine::setLogSink(
-            [](engine::LogLevel level, const char* line, void* user) {
-                if (level != engine::LogLevel::Debug)
-                    static_cast<std::vector<std::string>*>(user)->push_back(line);
-            },
-            &logLines_);
+        capture_.reset();
+        capture_.emplace(engine::LogLevel::Info);
     }
+    const std::vector<std::string>& logLines() const { return capture_->lines(); }
 
     std::unique_ptr<engine::Renderer> renderer_;
     engine::RefPtr<engine::Scene> scene_;
-    std::vector<std::string> logLines_;
+    std::optional<LogCapture> capture_;
 };
 
 inline ::testing::AssertionResult colorNear(engine::Color4B got, engine::Color4B want, int tol) {

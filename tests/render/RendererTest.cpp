@@ -360,7 +360,7 @@ TEST_F(RendererTest, ScreenshotIsTheFrameAsPng) {
     EXPECT_EQ(saved.getPixels(), now.getPixels());
     captureLog();
     EXPECT_FALSE(renderer_->saveScreenshot("/nonexistent-folder/x.png"));
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
 }
 
 // Bad geometry is refused rather than handed to SDL.
@@ -376,7 +376,7 @@ TEST_F(RendererTest, NonFiniteOrOutOfRangeGeometryIsDropped) {
     renderer_->drawTriangles(nullptr, BlendMode::Normal, ok, 3, wild, 3, 0);
     renderer_->renderScene(*scene_);
     EXPECT_EQ(renderer_->getDrawCallCount(), 0u);
-    EXPECT_EQ(logLines_.size(), 1u);  // one warning, not one per call
+    EXPECT_EQ(logLines().size(), 1u);  // one warning, not one per call
 }
 
 }  // namespace

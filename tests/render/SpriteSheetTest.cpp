@@ -227,7 +227,7 @@ TEST_F(SpriteSheetTest, DamagedSheetsLogOnceAndAddNothing) {
         writeFile("bad.plist", c.text);
         captureLog();
         EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("bad.plist"));
-        EXPECT_EQ(logLines_.size(), 1u) << (logLines_.empty() ? "" : logLines_[0]);
+        EXPECT_EQ(logLines().size(), 1u) << (logLines().empty() ? "" : logLines()[0]);
         EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
         std::filesystem::remove(dir_ / "bad.plist");
     }
@@ -240,17 +240,17 @@ TEST_F(SpriteSheetTest, DamagedSheetsLogOnceAndAddNothing) {
 TEST_F(SpriteSheetTest, MissingSheetOrFrameLogsOnceAndGivesNull) {
     captureLog();
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("absent.plist"));
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     captureLog();
     EXPECT_EQ(Sprite::createWithSpriteFrameName("absent.png"), nullptr);
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     captureLog();
     EXPECT_EQ(Sprite::create("absent.png"), nullptr);
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     captureLog();
     writeFile("garbage.png", "not an image at all");
     EXPECT_EQ(Sprite::create("garbage.png"), nullptr);
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     // A sprite keeps its picture when told to show a frame that is not there.
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("twins-format2.plist"));
     RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("trim.png");

@@ -97,7 +97,7 @@ TEST_F(SpriteTest, TextureRectShowsPartOfTheTexture) {
     // A rectangle outside the texture is refused and the sprite keeps what it showed.
     captureLog();
     s->setTextureRect({30, 0, 8, 8});
-    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(logLines().size(), 1u);
     EXPECT_EQ(s->getContentSize(), (Size{7, 5}));
 }
 

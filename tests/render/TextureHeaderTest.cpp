@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "support/LogCapture.h"
 
 using engine::Texture;
 
@@ -35,15 +36,8 @@ std::vector<unsigned char> jpegHeader(uint16_t w, uint16_t h) {
     return b;
 }
 
-int g_refusals = 0;
-void countRefusals(engine::LogLevel, const char* line, void*) {
-    if (std::string(line).find("claims") != std::string::npos)
-        ++g_refusals;
-}
-
 TEST(TextureHeader, EnormousClaimsAreRefusedAndRealPicturesLoad) {
-    g_refusals = 0;
-    engine::setLogSink(countRefusals, nullptr);
+    LogCapture log(engine::LogLevel::Debug);
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;
@@ -67,9 +61,8 @@ TEST(TextureHeader, EnormousClaimsAreRefusedAndRealPicturesLoad) {
         EXPECT_FALSE(Texture::createWithFile(file, Texture::PixelFormat::RGBA8888));
     }
     std::filesystem::remove_all(dir);
-    engine::setLogSink(nullptr, nullptr);
     // Refused for the size they claim, not merely because the data stops short.
-    EXPECT_EQ(g_refusals, 6);
+    EXPECT_EQ(log.countContaining("claims"), 6) << log.text();
 
     // The largest pictures the game ships: a 1536 x 2330 JPEG background and a PNG sheet.
     for (const char* real : {"bg1.jpg", "animations/Bubbles.png"}) {

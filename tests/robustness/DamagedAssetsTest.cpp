@@ -4,6 +4,7 @@
 // say in the log which file it could not use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "menus/WinLoose.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
+#include "support/SoundsPlayed.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -213,10 +215,8 @@ struct Outcome {
 };
 
 int shotSoundsAsked() {
-    int n = 0;
-    for (const AudioRequest& r : AudioEngine::getInstance()->getRecordedRequests())
-        n += r.kind == AudioRequest::Kind::PlayEffect && r.file == "GameSounds/shoot2.ogg";
-    return n;
+    const std::vector<std::string> files = SoundsPlayed::files();
+    return static_cast<int>(std::count(files.begin(), files.end(), "GameSounds/shoot2.ogg"));
 }
 
 // Start-up, loading, the main page, Play, shots in level 1, the every-kind level, the results.
@@ -419,20 +419,6 @@ std::vector<Case> cases() {
     };
 }
 
-bool loggedSomething(const LogCapture& log, const std::string& text) {
-    for (const std::string& line : log.lines())
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
-std::string allLines(const LogCapture& log) {
-    std::string text;
-    for (const std::string& line : log.lines())
-        text += "  " + line + "\n";
-    return text;
-}
-
 // The kind of file a case damages; each kind is a test of its own, so CI runs them side by side.
 std::string kindOf(const std::string& file) {
     const fs::path p(file);
@@ -492,9 +478,8 @@ TEST_P(DamagedFileKindTest, EveryDamagedFileIsReportedAndTheGamePlaysOn) {
         }
         if (c.logged) {
             const std::string name = *c.logged ? c.logged : fs::path(c.file).filename().string();
-            EXPECT_TRUE(loggedSomething(log, name))
-                << "no log line names " << name << "; the log was:\n"
-                << allLines(log);
+            EXPECT_TRUE(log.contains(name)) << "no log line names " << name << "; the log was:\n"
+                                            << log.text();
         }
     }
     if (!only) {
@@ -522,7 +507,7 @@ TEST_F(DamagedAssetsTest, TheUndamagedGamePlaysThroughWithoutComplaint) {
     EXPECT_TRUE(out.firstLevel);
     EXPECT_TRUE(out.everyKindLevel);
     EXPECT_GE(out.shotsFired, 8) << "six shots a level were aimed";
-    EXPECT_EQ(log.lines(), std::vector<std::string>{}) << allLines(log);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{}) << log.text();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/Label.h"
 #include "support/BoardPicture.h"
+#include "support/SoundsPlayed.h"
 
 void ScrollFixture::SetUp() {
     engine::AudioEngine::getInstance()->setRecording(true);
@@ -23,28 +24,15 @@ void ScrollFixture::startBoard(const std::vector<std::string>& rows, int type, i
 }
 
 std::vector<int> ScrollFixture::sounds() const {
-    std::vector<int> ids;
-    for (const engine::AudioRequest& r :
-         engine::AudioEngine::getInstance()->getRecordedRequests()) {
-        if (r.kind != engine::AudioRequest::Kind::PlayEffect)
-            continue;
-        for (int id = SoundManager::kFirstSoundId; id <= SoundManager::kLastSoundId; ++id) {
-            if (r.file == SoundManager::fileForSound(id))
-                ids.push_back(id);
-        }
-    }
-    return ids;
+    return SoundsPlayed::ids();
 }
 
 void ScrollFixture::clearSounds() {
-    engine::AudioEngine::getInstance()->clearRecordedRequests();
+    SoundsPlayed::clear();
 }
 
 int ScrollFixture::soundCount(int id) const {
-    int n = 0;
-    for (int s : sounds())
-        n += s == id ? 1 : 0;
-    return n;
+    return SoundsPlayed::count(id);
 }
 
 int ScrollFixture::childrenNamed(const engine::Node* parent, const std::string& name) const {

@@ -11,6 +11,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -37,13 +38,7 @@ TEST(GeneratedRigsTest, LoadPlayAndDrawEveryAnimationTheGameAsksFor) {
     GameHarness harness;
     RefPtr<Scene> scene = Scene::create();
     harness.runScene(scene);
-    std::vector<std::string> log;
-    setLogSink(
-        [](LogLevel level, const char* line, void* user) {
-            if (level != LogLevel::Debug)
-                static_cast<std::vector<std::string>*>(user)->push_back(line);
-        },
-        &log);
+    LogCapture log(LogLevel::Info);
     const Size frame = harness.director()->getFrameSize();
     auto renderer =
         Renderer::createHeadless(static_cast<int>(frame.width), static_cast<int>(frame.height));
@@ -53,7 +48,7 @@ TEST(GeneratedRigsTest, LoadPlayAndDrawEveryAnimationTheGameAsksFor) {
         SCOPED_TRACE(c.name);
         log.clear();
         RefPtr<SkeletonAnimation> rig = SkeletonAnimation::createWithFile(c.skeleton, c.atlas, 1);
-        ASSERT_TRUE(rig) << (log.empty() ? std::string("no log line") : log.front());
+        ASSERT_TRUE(rig) << (log.empty() ? std::string("no log line") : log.lines().front());
         rig->setScale(c.nodeScale);
         rig->setPosition(384, 500);
         scene->addChild(rig);
@@ -84,10 +79,9 @@ TEST(GeneratedRigsTest, LoadPlayAndDrawEveryAnimationTheGameAsksFor) {
             }
             EXPECT_GT(changed, 50) << "the rig draws almost nothing";
         }
-        EXPECT_TRUE(log.empty()) << log.front();
+        EXPECT_TRUE(log.empty()) << log.lines().front();
         rig->removeFromParent();
     }
-    setLogSink(nullptr, nullptr);
     renderer.reset();
     TextureCache::destroyInstance();
 }

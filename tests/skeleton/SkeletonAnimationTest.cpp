@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/skeleton/SkeletonAtlas.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -58,7 +60,7 @@ class SkeletonAnimationTest : public ::testing::Test {
         harness_->runScene(scene_);
     }
     void TearDown() override {
-        setLogSink(nullptr, nullptr);
+        log_.reset();
         scene_.reset();
         harness_.reset();
         TextureCache::destroyInstance();
@@ -68,14 +70,10 @@ class SkeletonAnimationTest : public ::testing::Test {
         harness_.reset();
         SetUp();
     }
+    // Info lines and above from here on.
     void captureLog() {
-        log_.clear();
-        setLogSink(
-            [](LogLevel level, const char* line, void* user) {
-                if (level != LogLevel::Debug)
-                    static_cast<std::vector<std::string>*>(user)->push_back(line);
-            },
-            &log_);
+        log_.reset();
+        log_.emplace(LogLevel::Info);
     }
     RefPtr<SkeletonAnimation> rig(float scale = 1.f) {
         RefPtr<SkeletonAnimation> r =
@@ -106,7 +104,7 @@ class SkeletonAnimationTest : public ::testing::Test {
 
     std::unique_ptr<GameHarness> harness_;
     RefPtr<Scene> scene_;
-    std::vector<std::string> log_;
+    std::optional<LogCapture> log_;
     size_t drawCalls_ = 0;
 };
 
@@ -303,11 +301,11 @@ TEST_F(SkeletonAnimationTest, UnknownNameKeepsWhatPlaysAndLogsOneLine) {
         captureLog();
         EXPECT_FALSE(c.add ? r->addAnimation(c.track, "dance", true, 0)
                            : r->setAnimation(c.track, "dance", true));
-        EXPECT_EQ(log_.size(), 1u);
-        if (!log_.empty()) {
-            EXPECT_NE(log_[0].find("dance"), std::string::npos) << log_[0];
+        EXPECT_EQ(log_->size(), 1u);
+        if (!log_->empty()) {
+            EXPECT_NE(log_->lines()[0].find("dance"), std::string::npos) << log_->lines()[0];
         }
-        setLogSink(nullptr, nullptr);
+        log_.reset();
         EXPECT_EQ(r->getCurrentAnimationName(0), "idle");
         EXPECT_EQ(r->getQueuedCount(0), 1u);
         EXPECT_EQ(r->getCurrentAnimationName(c.track), c.track == 0 ? "idle" : "");
@@ -363,10 +361,10 @@ TEST_F(SkeletonAnimationTest, MissingOrDamagedFilesGiveNullAndOneLogLine) {
         captureLog();
         EXPECT_FALSE(SkeletonAnimation::createWithFile(c.skeleton, c.atlas, 1.f));
         std::string lines;
-        for (const std::string& line : log_)
+        for (const std::string& line : log_->lines())
             lines += line + "\n";
-        EXPECT_EQ(log_.size(), 1u) << lines;
-        setLogSink(nullptr, nullptr);
+        EXPECT_EQ(log_->size(), 1u) << lines;
+        log_.reset();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/BitmapFontCache.h"
 #include "engine/ui/Label.h"
+#include "support/LogCapture.h"
 #include "ui/UiTestSupport.h"
 
 using namespace engine;
@@ -153,7 +154,7 @@ TEST_F(LabelTest, MissingOrDamagedFontGivesAnEmptyLabelAndOneLogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        uitest::LogCapture log;
+        LogCapture log(engine::LogLevel::Info);
         auto first = Label::createWithBitmapFont(c.file, "AV");
         auto second = Label::createWithBitmapFont(c.file, "AV", TextHAlignment::Center);
         ASSERT_NE(first, nullptr);
@@ -162,7 +163,7 @@ TEST_F(LabelTest, MissingOrDamagedFontGivesAnEmptyLabelAndOneLogLine) {
         EXPECT_EQ(first->getContentSize(), Size(0, 0));
         first->setString("B");
         EXPECT_EQ(log.lines().size(), 1u) << "the font is tried once for both labels";
-        EXPECT_EQ(log.count("no_such_font.fnt") + log.count("damaged.fnt"), 1);
+        EXPECT_EQ(log.countContaining("no_such_font.fnt") + log.countContaining("damaged.fnt"), 1);
     }
 }
 
@@ -220,11 +221,11 @@ TEST_F(LabelTest, ScaleColourAndOpacityApplyToTheGlyphs) {
 }
 
 TEST_F(LabelTest, MissingPageKeepsTheLayoutAndDrawsNothing) {
-    uitest::LogCapture log;
+    LogCapture log(engine::LogLevel::Info);
     auto label = Label::createWithBitmapFont(fixture("fonts/missing_page.fnt"), "AA");
     ASSERT_TRUE(label->hasFont());
     EXPECT_FLOAT_EQ(label->getContentSize().width, 24.f);
-    EXPECT_EQ(log.count("no_such_page.png"), 1);
+    EXPECT_EQ(log.countContaining("no_such_page.png"), 1);
 
     auto scene = Scene::create();
     label->setAnchorPoint({0, 0});

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/LayerColor.h"
 #include "engine/ui/LoadingBar.h"
+#include "support/LogCapture.h"
 #include "ui/UiTestSupport.h"
 
 using namespace engine;
@@ -101,7 +102,7 @@ TEST_F(LoadingBarTest, FilledRectFollowsThePercent) {
 }
 
 TEST_F(LoadingBarTest, MissingImageGivesAnEmptyBar) {
-    uitest::LogCapture log;
+    LogCapture log(engine::LogLevel::Info);
     auto bar = LoadingBar::create(fixture("images/none.png"), 50);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getContentSize(), Size(0, 0));

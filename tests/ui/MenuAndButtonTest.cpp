@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "support/LogCapture.h"
 #include "ui/UiTestSupport.h"
 
 using namespace engine;
@@ -171,12 +172,12 @@ TEST_F(MenuTest, TopmostItemTakesAnOverlappingTouch) {
 }
 
 TEST_F(MenuTest, MissingImageGivesAnItemThatCannotBeTapped) {
-    uitest::LogCapture log;
+    LogCapture log(engine::LogLevel::Info);
     auto broken =
         MenuItemImage::create(fixture("images/none.png"), kGreen, [this](Ref*) { ++taps_; });
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->getContentSize(), Size(0, 0));
-    EXPECT_EQ(log.count("none.png"), 1);
+    EXPECT_EQ(log.countContaining("none.png"), 1);
     broken->setPosition(500, 500);
     menu_->addItem(broken);
     touch({500, 500}, {}, {500, 500});
@@ -255,7 +256,7 @@ TEST_F(ButtonTest, LoadTextureNormalChangesTheImageAndSize) {
     EXPECT_EQ(uitest::pixelAt(shot, {300 + 38, 400}), Color4B(255, 255, 0, 255))
         << "wider image, still centred on the button's position";
 
-    uitest::LogCapture log;
+    LogCapture log(engine::LogLevel::Info);
     button_->loadTextureNormal(fixture("images/none.png"));
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(button_->getNormalImage(), kWide) << "a failed load keeps the old image";
@@ -311,7 +312,7 @@ TEST_F(ButtonTest, TitleIsCentredOnTheButton) {
 }
 
 TEST_F(ButtonTest, MissingImageGivesAButtonWithoutSize) {
-    uitest::LogCapture log;
+    LogCapture log(engine::LogLevel::Info);
     auto broken = Button::create(fixture("images/none.png"));
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->getContentSize(), Size(0, 0));

@@ -18,6 +18,7 @@
 #include "engine/ui/TransitionMoveInL.h"
 #include "engine/ui/TransitionMoveInR.h"
 #include "engine/ui/TransitionPageTurn.h"
+#include "support/LogCapture.h"
 #include "ui/UiTestSupport.h"
 
 using namespace engine;
@@ -229,7 +230,7 @@ TEST_F(TransitionTest, ReplacedMidwayTheTransitionLetsBothScenesGo) {
 }
 
 TEST_F(TransitionTest, NullSceneGivesNoTransition) {
-    uitest::LogCapture log;
+    LogCapture log(engine::LogLevel::Info);
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(kind.make(1.f, nullptr), nullptr);

@@ -28,26 +28,4 @@ Color4B pixelAt(const Image& image, Vec2 p) {
                           static_cast<int>(std::floor(1165.f - p.y)));
 }
 
-LogCapture::LogCapture() {
-    setLogSink(&LogCapture::sink, this);
-}
-LogCapture::~LogCapture() {
-    setLogSink(nullptr, nullptr);
-}
-
-void LogCapture::sink(LogLevel level, const char* line, void* user) {
-    if (level == LogLevel::Debug)
-        return;
-    static_cast<LogCapture*>(user)->lines_.emplace_back(line);
-}
-
-int LogCapture::count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines_) {
-        if (l.find(text) != std::string::npos)
-            ++n;
-    }
-    return n;
-}
-
 }  // namespace uitest

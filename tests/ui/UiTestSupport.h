@@ -2,10 +2,8 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "support/GameHarness.h"
 
@@ -34,22 +32,5 @@ engine::Image screenshot(GameHarness& harness);
 
 // The pixel at a design point of a pixel-per-unit harness.
 engine::Color4B pixelAt(const engine::Image& image, engine::Vec2 designPoint);
-
-// Warnings and errors logged while it lives.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    // Lines that contain `text`.
-    int count(const std::string& text) const;
-
-  private:
-    static void sink(engine::LogLevel level, const char* line, void* user);
-    std::vector<std::string> lines_;
-};
 
 }  // namespace uitest
