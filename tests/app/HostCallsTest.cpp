@@ -1,34 +1,26 @@
+#include "app/HostCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "app/HostCalls.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/HostBridge.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-struct Line {
-    engine::LogLevel level;
-    std::string text;
-};
-
-TEST(HostCalls, OnDesktopEachCallOnlyWritesOneDebugLineAndTheCallerGoesOn) {
+// The host's Java side is written against these names: a renamed method or class is a call
+// that silently never arrives.
+TEST(HostCalls, EachCallNamesItsHostMethodAndOnDesktopOnlyLogsIt) {
     engine::Director::destroyInstance();
     auto scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);
     const auto liveBefore = engine::Ref::liveObjectCount();
 
-    std::vector<Line> lines;
-    engine::setLogSink(
-        [](engine::LogLevel level, const char* text, void* user) {
-            static_cast<std::vector<Line>*>(user)->push_back({level, text});
-        },
-        &lines);
     struct Case {
         const char* method;
         void (*call)();
@@ -38,21 +30,20 @@ TEST(HostCalls, OnDesktopEachCallOnlyWritesOneDebugLineAndTheCallerGoesOn) {
                           {"policy", &HostCalls::policy},
                           {"hideAd", &HostCalls::hideAd},
                           {"fullPageAd", &HostCalls::fullPageAd}};
-    int returned = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
-        lines.clear();
+        LogCapture log(engine::LogLevel::Debug);
         c.call();
-        ++returned;
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, engine::LogLevel::Debug);
-        EXPECT_NE(lines[0].text.find(c.method), std::string::npos) << lines[0].text;
+        ASSERT_EQ(log.size(), 1u) << log.text();
+        EXPECT_EQ(log.levels()[0], engine::LogLevel::Debug) << "no host is not a fault";
+        const std::string call =
+            std::string("org/starpop/game/StarpopActivity.") + c.method + "()V";
+        EXPECT_EQ(log.countContaining(call), 1) << log.text();
     }
     EXPECT_FALSE(engine::HostBridge::callStaticVoid(HostCalls::kHostActivityClass, "rateMe"))
         << "no host method runs on desktop";
-    engine::setLogSink(nullptr, nullptr);
 
-    EXPECT_EQ(returned, 5);
+    // Nothing else happened: the same scene runs on, and nothing was made or kept.
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene.get());
     EXPECT_EQ(engine::Ref::liveObjectCount(), liveBefore);
     engine::Director::getInstance()->tick();

@@ -283,6 +283,27 @@ TEST_F(MainPageAfterLoading, TheSoundSwitchTurnsMusicAndEffectsOffAndOnTogether)
     EXPECT_EQ(requests().back().file, SoundManager::kMusicFile);
 }
 
+TEST_F(MainPageAfterLoading, LikeMoreGamesAndPolicyAskTheHostAndThePageStays) {
+    struct Case {
+        const char* button;
+        const char* hostMethod;
+    };
+    const Case cases[] = {
+        {"like", "StarpopActivity.rateMe()V"},
+        {"moregames", "StarpopActivity.moreGames()V"},
+        {"policy", "StarpopActivity.policy()V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        LogCapture log(LogLevel::Debug);
+        tapNode(c.button);
+        EXPECT_EQ(log.countContaining("host call"), 1) << log.text();
+        EXPECT_EQ(log.countContaining(c.hostMethod), 1) << log.text();
+        h_->step(30);
+        EXPECT_TRUE(onMainPage(*h_)) << "a host call leads nowhere in the game";
+    }
+}
+
 TEST_F(MainPageAfterLoading, TheBackKeyEndsTheApp) {
     EXPECT_FALSE(h_->director()->isEnding());
     h_->pressKey(KeyCode::Back);
