@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/Loading.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/core/Director.h"
@@ -75,15 +76,9 @@ struct Board {
         d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
         g_visibleframeRect.initialize();
         g_visibleframeRect.setDesignRect({768, 1165});
-        for (const char* sheet :
-             {"animations/bubblenewbirst", "animations/newlightining", "animations/electric-ball",
-              "animations/bubbleseteffect", "animations/boombastic-wh", "animations/blastcircular",
-              "animations/Bubbles", "animations/glare-reveal", "Panel/Panels"}) {
-            const std::string name(sheet);
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name + ".plist",
-                                                                     name + ".png");
-        }
-        AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist");
+        for (const Loading::SpriteSheet& sheet : Loading::kSpriteSheets)
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.frames, sheet.image);
+        AnimationCache::getInstance()->addAnimationsWithFile(Loading::kAnimationFile);
         Bubble::resetStaticElements();
         LevelReadFromJson::readFromText(text, "bench");
         const int type = LevelReadFromJson::levelType;

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "app/Loading.h"
 
 namespace assettest {
 
@@ -77,10 +80,14 @@ std::vector<int> plistNumbers(const std::string& s) {
 }
 
 const std::vector<std::string>& preloadedSheets() {
-    static const std::vector<std::string> sheets = {
-        "animations/bubblenewbirst",  "animations/newlightining", "animations/electric-ball",
-        "animations/bubbleseteffect", "animations/boombastic-wh", "animations/blastcircular",
-        "animations/Bubbles",         "animations/glare-reveal",  "Panel/Panels"};
+    static const std::vector<std::string> sheets = [] {
+        std::vector<std::string> names;
+        for (const Loading::SpriteSheet& sheet : Loading::kSpriteSheets) {
+            const std::string plist = sheet.frames;
+            names.push_back(plist.substr(0, plist.size() - std::string_view(".plist").size()));
+        }
+        return names;
+    }();
     return sheets;
 }
 

@@ -1,21 +1,10 @@
 #include "board/BoardFixture.h"
 
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/AnimationCache.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "support/GameSheets.h"
 
 void BoardFixture::loadGameCaches() {
-    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    if (frames->findSpriteFrame("0.png"))
-        return;
-    for (const char* sheet :
-         {"animations/bubblenewbirst", "animations/newlightining", "animations/electric-ball",
-          "animations/bubbleseteffect", "animations/boombastic-wh", "animations/blastcircular",
-          "animations/Bubbles", "animations/glare-reveal", "Panel/Panels"}) {
-        const std::string name(sheet);
-        frames->addSpriteFramesWithFile(name + ".plist", name + ".png");
-    }
-    engine::AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist");
+    GameSheets::load();
 }
 
 void BoardFixture::SetUp() {

@@ -3,24 +3,13 @@
 #include "app/SoundManager.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/render/AnimationCache.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "shooting/BubbleCannon.h"
+#include "support/GameSheets.h"
 #include "support/LayerSupport.h"
 #include "support/SoundsPlayed.h"
 
 void GameplayFixture::loadGameCaches() {
-    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    if (frames->findSpriteFrame("0.png"))
-        return;
-    for (const char* sheet :
-         {"animations/bubblenewbirst", "animations/newlightining", "animations/electric-ball",
-          "animations/bubbleseteffect", "animations/boombastic-wh", "animations/blastcircular",
-          "animations/Bubbles", "animations/glare-reveal", "Panel/Panels"}) {
-        const std::string name(sheet);
-        frames->addSpriteFramesWithFile(name + ".plist", name + ".png");
-    }
-    engine::AnimationCache::getInstance()->addAnimationsWithFile("animations/animations.plist");
+    GameSheets::load();
 }
 
 std::string GameplayFixture::levelText(int type, const std::vector<int>& cells, int moves) {
