@@ -124,13 +124,29 @@ TEST_F(GameAppTest, StartUpSetsSearchPathsFrameRateAndTheFirstScene) {
     app.shutDown();
 }
 
-TEST_F(GameAppTest, VisibleFrameIsAllZeroBeforeStartUp) {
-    const AppVisibleGameFrame fresh;
-    EXPECT_EQ(fresh.width, 0.f);
-    EXPECT_EQ(fresh.center, Vec2());
-    EXPECT_EQ(fresh.bottomRight, Vec2());
-    EXPECT_FALSE(fresh.hasDesignRect());
-    EXPECT_EQ(fresh.getDesignRect(), Rect());
+// On a phone the process, and so the frame's global, outlives a launch: a second launch on
+// another screen must not keep the first screen's numbers or the last level's narrower walls.
+TEST_F(GameAppTest, ASecondLaunchInTheSameProcessTakesTheNewScreenWhole) {
+    {
+        GameApp first;
+        ASSERT_TRUE(first.startUp(headless({1080, 1920})));
+        g_visibleframeRect.setDesignRect({655.f, 1165.f});  // as a level sets its walls
+        first.shutDown();
+    }
+    const AppVisibleGameFrame left = g_visibleframeRect;
+    Director::destroyInstance();
+    GameApp second;
+    ASSERT_TRUE(second.startUp(headless({1536, 2048})));
+    const AppVisibleGameFrame& f = g_visibleframeRect;
+    EXPECT_NE(f.width, left.width);
+    EXPECT_NEAR(f.width, 768.f, 0.01f);
+    EXPECT_NEAR(f.height, 1024.f, 0.01f);
+    EXPECT_NEAR(f.originY, 70.5f, 0.01f);
+    EXPECT_EQ(f.visibleRect, Director::getInstance()->getVisibleRect());
+    EXPECT_EQ(f.top, Vec2(384.f, 70.5f + 1024.f));
+    EXPECT_EQ(f.bottomRight, Vec2(768.f, 70.5f));
+    EXPECT_EQ(f.getDesignRect(), Rect(0, 0, 768, 1165));
+    second.shutDown();
 }
 
 // Counts what the frame loop drives: per-frame updates, a timer and an action.

@@ -70,39 +70,56 @@ TEST_F(Transforms, RotationIsClockwiseInDegrees) {
     EXPECT_TRUE(near(node->convertToWorldSpace({0, 10}), {110, 100}));
 }
 
-TEST_F(Transforms, WorldToNodeToWorldRoundTrips) {
+TEST_F(Transforms, PointsThroughARotatedScaledChainLandWhereTheModelPutsThem) {
+    // A layer turned a quarter clockwise about its centre, a node in it turned a quarter back
+    // and stretched, and a mirrored leaf in that. The expected points are worked out by hand
+    // from parent = T(position [+ anchor, for a layer]) R(-rotation) S(scale) T(-anchor).
     auto layer = Layer::create();
     scene_->addChild(layer);
     layer->setPosition({15, -20});
-    layer->setAnchorPoint({0.3f, 0.7f});
-    layer->setRotation(-25.f);
+    layer->setAnchorPoint({0.5f, 0.5f});  // (384, 582.5)
+    layer->setRotation(90.f);
     auto mid = addNode(layer);
     mid->setContentSize({120, 80});
-    mid->setAnchorPoint({0.5f, 0.5f});
+    mid->setAnchorPoint({0.5f, 0.5f});  // (60, 40)
     mid->setPosition({400, 500});
-    mid->setScale(1.5f, 0.75f);
-    mid->setRotation(70.f);
+    mid->setScale(2.f, 0.5f);
+    mid->setRotation(-90.f);
     auto leaf = addNode(mid);
     leaf->setContentSize({57, 57});
-    leaf->setAnchorPoint({0.5f, 0.5f});
+    leaf->setAnchorPoint({0.5f, 0.5f});  // (28.5, 28.5)
     leaf->setPosition({10, 70});
-    leaf->setScale(-2.f, 3.f);
-    leaf->setRotation(12.5f);
+    leaf->setScale(-1.f, 1.f);
 
-    const Vec2 points[] = {{0, 0}, {384, 582.5f}, {768, 1165}, {-50.25f, 1300}, {123.4f, 56.7f}};
-    for (Node* n : {static_cast<Node*>(layer.get()), mid.get(), leaf.get()}) {
-        for (Vec2 p : points) {
-            SCOPED_TRACE(::testing::Message() << "point (" << p.x << ", " << p.y << ")");
-            EXPECT_TRUE(near(n->convertToWorldSpace(n->convertToNodeSpace(p)), p));
-            EXPECT_TRUE(near(n->convertToNodeSpace(n->convertToWorldSpace(p)), p));
-            EXPECT_TRUE(near(n->convertToWorldSpaceAR(n->convertToNodeSpaceAR(p)), p));
+    struct Case {
+        const char* name;
+        Node* node;
+        Vec2 local;
+        bool anchorRelative;
+        Vec2 world;
+    };
+    const Case cases[] = {
+        {"the layer's corner swings round its centre",
+         layer.get(),
+         {0, 0},
+         false,
+         {-183.5f, 946.5f}},
+        {"the layer's centre stays put", layer.get(), {384, 582.5f}, false, {399, 562.5f}},
+        {"mid's anchor sits at its position", mid.get(), {60, 40}, false, {316.5f, 546.5f}},
+        {"mid's anchor-relative origin is its anchor", mid.get(), {0, 0}, true, {316.5f, 546.5f}},
+        {"a point of the mirrored leaf", leaf.get(), {5, 3}, false, {263.5f, 548.75f}},
+        {"the same point, anchor-relative", leaf.get(), {-23.5f, -25.5f}, true, {263.5f, 548.75f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anchorRelative) {
+            EXPECT_TRUE(near(c.node->convertToWorldSpaceAR(c.local), c.world));
+            EXPECT_TRUE(near(c.node->convertToNodeSpaceAR(c.world), c.local));
+        } else {
+            EXPECT_TRUE(near(c.node->convertToWorldSpace(c.local), c.world));
+            EXPECT_TRUE(near(c.node->convertToNodeSpace(c.world), c.local));
         }
     }
-    // The anchor-relative forms measure from the anchor: its AR origin is its anchor point.
-    EXPECT_TRUE(near(leaf->convertToWorldSpaceAR({0, 0}),
-                     leaf->convertToWorldSpace(leaf->getAnchorPointInPoints())));
-    // And the leaf's anchor sits at its position in mid's space.
-    EXPECT_TRUE(near(mid->convertToNodeSpace(leaf->convertToWorldSpaceAR({0, 0})), {10, 70}));
 }
 
 TEST_F(Transforms, BoundingBoxOfARotatedScaledSpriteSizedNode) {

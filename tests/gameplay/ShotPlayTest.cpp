@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/render/Image.h"
 #include "gameplay/GameplayFixture.h"
 
 namespace {
@@ -54,6 +57,32 @@ class ShotPlayTest : public GameplayFixture {
         const std::filesystem::path dir = std::filesystem::current_path() / "screenshots";
         std::filesystem::create_directories(dir);
         return (dir / name).string();
+    }
+    // Writes the frame (kept for a look by eye) and reads it back as the picture it is.
+    engine::Image shoot(const std::string& name) {
+        const std::string path = screenshotPath(name);
+        EXPECT_TRUE(harness->screenshot(path)) << path;
+        return engine::Image::loadFile(path);
+    }
+    // The mean colour of the 5 x 5 pixels around a node's place on screen.
+    engine::Color4B seenAt(const engine::Image& image, const engine::Node& node) const {
+        const Vec2 world = node.getParent()->convertToWorldSpace(node.getPosition());
+        const Vec2 px = harness->director()->designToFrame(world);
+        int sum[3] = {0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const engine::Color4B c =
+                    image.getPixel(static_cast<int>(px.x) + dx, static_cast<int>(px.y) + dy);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+            }
+        }
+        return {static_cast<uint8_t>(sum[0] / 25), static_cast<uint8_t>(sum[1] / 25),
+                static_cast<uint8_t>(sum[2] / 25), 255};
+    }
+    static int difference(engine::Color4B a, engine::Color4B b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
 };
 
@@ -172,18 +201,27 @@ TEST_F(ShotPlayTest, ScreenshotsMidAimAndAfterALanding) {
         }
         EXPECT_GT(shown, 8);
         EXPECT_TRUE(bent);
-        const std::string aiming = screenshotPath(std::string("shot-aim-") + c.name + ".png");
-        ASSERT_TRUE(harness->screenshot(aiming));
-        EXPECT_GT(std::filesystem::file_size(aiming), 10000u);
+        const engine::Image aiming = shoot(std::string("shot-aim-") + c.name + ".png");
+        ASSERT_EQ(aiming.getWidth(), static_cast<int>(c.frame.width));
+        ASSERT_EQ(aiming.getHeight(), static_cast<int>(c.frame.height));
+        Bubble* shot = layer->bubbleCannon->magazine.front();
 
         harness->touchEnded(aim);
         for (int frame = 0; frame < 240 && !layer->flyingBubbles.empty(); ++frame)
             harness->step(1);
         ASSERT_TRUE(layer->flyingBubbles.empty());
-        harness->step(6);
-        const std::string landed = screenshotPath(std::string("shot-landed-") + c.name + ".png");
-        ASSERT_TRUE(harness->screenshot(landed));
-        EXPECT_GT(std::filesystem::file_size(landed), 10000u);
+        const engine::Image landed = shoot(std::string("shot-landed-") + c.name + ".png");
+        ASSERT_FALSE(landed.empty());
+
+        // The pictures show what the scene holds: the guide's dots while aiming, gone once the
+        // finger is up; the shot, drawn where it came to rest, on a place that was empty.
+        for (size_t i = 3; i < 7; ++i) {
+            SCOPED_TRACE("dot " + std::to_string(i));
+            const engine::Node& dot = *layer->aimRay.dots[i];
+            EXPECT_GT(difference(seenAt(aiming, dot), seenAt(landed, dot)), 60);
+        }
+        ASSERT_EQ(shot->getParent(), board());
+        EXPECT_GT(difference(seenAt(aiming, *shot), seenAt(landed, *shot)), 60);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "board/Bubble.h"
 #include "gameplay/GameplayFixture.h"
 #include "shooting/MyRay.h"
 
@@ -124,6 +125,40 @@ TEST_F(AimRayTest, ThePathEndsNearTheFirstBubbleInTheWay) {
         startHarness();
         startWith(c.cells, c.rows);
         ASSERT_NEAR(ray().origin.y, 315.f, 1e-3f);
+        ray().update(layer, 90.f);
+        expectCutAfter(c.visible);
+    }
+}
+
+TEST_F(AimRayTest, ADotEndsThePathWithinFiftyFiveUnitsOfANeighbourNotBeyond) {
+    // One bubble in cell (5, 4). Straight up, dot 10 falls in the empty cell (5, 5) below it
+    // and dot 11 in the bubble's own cell. The board is slid down so that dot 10 lies a chosen
+    // distance from the bubble: closer than 55 units the path ends before dot 10, farther it
+    // goes on to the taken cell.
+    struct Case {
+        const char* name;
+        float distance;
+        int visible;
+    };
+    const Case cases[] = {
+        {"54.5 units from the bubble", 54.5f, 10},
+        {"55.5 units from the bubble", 55.5f, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startHarness();
+        startWith({{5, 4}});
+        engine::Layer* board = layer->boardLayer();
+        const Vec2 bubble = layer->level()->bubbleAt(4, 5)->getPosition();
+        const Vec2 dot = MyRay::dotPosition(ray().origin, 90.f, 10, 0.f, 768.f);
+        const float across = std::abs(dot.x - bubble.x);
+        ASSERT_LT(across, c.distance);
+        // The dot, in board space, sits `distance` from the bubble's centre, below it.
+        const float wantY = bubble.y - std::sqrt(c.distance * c.distance - across * across);
+        board->setPositionY(board->getPositionY() + dot.y - wantY);
+        const Vec2 q = board->convertToNodeSpace(layer->convertToWorldSpace(dot));
+        ASSERT_NEAR(q.distance(bubble), c.distance, 1e-2f);
+        ASSERT_EQ(Bubble::getPosition_InGrid(q, board), Vec2(5, 5));
         ray().update(layer, 90.f);
         expectCutAfter(c.visible);
     }
