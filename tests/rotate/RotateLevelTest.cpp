@@ -397,3 +397,36 @@ TEST_F(RotateLandingTest, BonusBubblesAndCagePartsBesideALandingDoNotReact) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every hand-made rotating level starts with its whole cluster clear of the edge bands, on a
+// 9:16, a 9:20 and a 3:4 screen: nothing bursts or falls before the first shot.
+TEST_F(RotateLevelTest, NoHandMadeLevelLosesABubbleBeforeTheFirstShot) {
+    struct Shape {
+        const char* name;
+        engine::Size pixels;
+    };
+    const std::vector<Shape> shapes = {
+        {"9x16", {1080, 1920}}, {"9x20", {1080, 2400}}, {"3x4", {1536, 2048}}};
+    int rotating = 0;
+    for (int n = 13; n <= 24; ++n) {
+        const std::string file = "levelData/levelData" + std::to_string(n) + ".json";
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE("level " + std::to_string(n) + " at " + shape.name);
+            startHarness(shape.pixels);
+            ASSERT_TRUE(LevelReadFromJson::read_Json(file));
+            if (LevelReadFromJson::levelType != Level::ROTATING)
+                break;
+            startLevelFile(file);
+            const int before = bubbleCount();
+            harness->stepSeconds(0.5f);
+            EXPECT_EQ(bubbleCount(), before);
+            EXPECT_EQ(layer->score, 0);
+            rotating += shape.pixels.width == 1080 && shape.pixels.height == 1920 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(rotating, 8) << "fewer than eight hand-made rotating levels";
+}
+
+}  // namespace
