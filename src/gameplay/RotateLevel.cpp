@@ -1,5 +1,6 @@
 #include "gameplay/RotateLevel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,11 +29,13 @@ engine::Vec2 worldPositionOf(const engine::Node* node) {
 
 RotateLevel::EdgeLines RotateLevel::edgeLines() {
     const AppVisibleGameFrame& frame = g_visibleframeRect;
-    // The right line is the play area's right wall. The design rectangle already sits in
-    // world coordinates, so the frame's origin is not added to it: on a screen whose visible
-    // area starts right of x 0 that would put the line past the screen's edge.
+    // The left line is the screen's left edge, but no further out than the design area's
+    // (x 0): a wide screen shows scenery beside the board, and a bubble flung left should not
+    // fly across it. The right line is the play area's right wall. The design rectangle already
+    // sits in world coordinates, so the frame's origin is not added to it: on a screen whose
+    // visible area starts right of x 0 that would put the line past the screen's edge.
     return EdgeLines{
-        frame.originX,
+        std::max(frame.originX, 0.f),
         frame.getDesignRect().getMaxX(),
         frame.originY + frame.height - kTopLineDrop,
         frame.originY + Bubble::kRowPitch * static_cast<float>(Bubble::ROW_GAP),

@@ -277,34 +277,52 @@ TEST_F(RotateLevelTest, ABubbleCarriedToTheLeftEdgeBurstsAndWhatHungFromItFalls)
 }
 
 TEST_F(RotateLevelTest, TheBandsLieAlongTheScreensEdgesAndTheBottomLine) {
-    startBoard(kCluster);
-    const AppVisibleGameFrame& f = g_visibleframeRect;
-    const RotateLevel::EdgeLines lines = RotateLevel::edgeLines();
-    const float midY = f.originY + f.height / 2;
-    const float midX = f.center.x;
-    struct Case {
+    struct Shape {
         const char* name;
-        Vec2 at;
-        bool inBand;
+        engine::Size pixels;
+        bool leftIsScreenEdge;  // else the design area's left edge, x 0
     };
-    const std::vector<Case> cases = {
-        {"on the left edge", {lines.left, midY}, true},
-        {"30 right of the left edge", {lines.left + 30.f, midY}, true},
-        {"31 right of the left edge", {lines.left + 31.f, midY}, false},
-        {"30 left of the left edge", {lines.left - 30.f, midY}, true},
-        {"40 left of the left edge: carried past", {lines.left - 40.f, midY}, false},
-        {"on the right wall", {f.getDesignRect().getMaxX(), midY}, true},
-        {"31 inside the right wall", {f.getDesignRect().getMaxX() - 31.f, midY}, false},
-        {"100 below the top", {midX, f.originY + f.height - 100.f}, true},
-        {"131 below the top", {midX, f.originY + f.height - 131.f}, false},
-        {"on the bottom line", {midX, f.originY + 400.f}, true},
-        {"40 above the bottom line", {midX, f.originY + 440.f}, true},
-        {"41 above the bottom line", {midX, f.originY + 441.f}, false},
-        {"the middle of the screen", {midX, midY}, false},
+    const std::vector<Shape> shapes = {
+        {"9:16", {1080, 1920}, true},
+        {"9:20", {1080, 2400}, true},
+        {"3:4, scenery beside the board", {1536, 2048}, false},
+        {"landscape", {1920, 1080}, false},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        EXPECT_EQ(RotateLevel::isInEdgeBand(k.at), k.inBand);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        startHarness(shape.pixels);
+        startBoard(kCluster);
+        const AppVisibleGameFrame& f = g_visibleframeRect;
+        const float left = shape.leftIsScreenEdge ? f.originX : 0.f;
+        const float right = 711.5f;  // the play area's right wall
+        const float top = f.originY + f.height - 100.f;
+        const float bottom = f.originY + 400.f;
+        const float midY = f.originY + f.height / 2;
+        const float midX = f.center.x;
+        struct Case {
+            const char* name;
+            Vec2 at;
+            bool inBand;
+        };
+        const std::vector<Case> cases = {
+            {"on the left line", {left, midY}, true},
+            {"30 right of the left line", {left + 30.f, midY}, true},
+            {"31 right of the left line", {left + 31.f, midY}, false},
+            {"30 left of the left line", {left - 30.f, midY}, true},
+            {"40 left of the left line: carried past", {left - 40.f, midY}, false},
+            {"on the right wall", {right, midY}, true},
+            {"31 inside the right wall", {right - 31.f, midY}, false},
+            {"100 below the top", {midX, top}, true},
+            {"131 below the top", {midX, top - 31.f}, false},
+            {"on the bottom line", {midX, bottom}, true},
+            {"40 above the bottom line", {midX, bottom + 40.f}, true},
+            {"41 above the bottom line", {midX, bottom + 41.f}, false},
+            {"the middle of the screen", {midX, midY}, false},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            EXPECT_EQ(RotateLevel::isInEdgeBand(k.at), k.inBand);
+        }
     }
 }
 
@@ -394,6 +412,39 @@ TEST_F(RotateLandingTest, BonusBubblesAndCagePartsBesideALandingDoNotReact) {
         EXPECT_EQ(bubbleCount(), before + 1);
         EXPECT_EQ(layer->targetCount, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every hand-made rotating level starts with its whole cluster clear of the edge bands, on a
+// 9:16, a 9:20 and a 3:4 screen: nothing bursts or falls before the first shot.
+TEST_F(RotateLevelTest, NoHandMadeLevelLosesABubbleBeforeTheFirstShot) {
+    struct Shape {
+        const char* name;
+        engine::Size pixels;
+    };
+    const std::vector<Shape> shapes = {
+        {"9x16", {1080, 1920}}, {"9x20", {1080, 2400}}, {"3x4", {1536, 2048}}};
+    int rotating = 0;
+    for (int n = 13; n <= 24; ++n) {
+        const std::string file = "levelData/levelData" + std::to_string(n) + ".json";
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE("level " + std::to_string(n) + " at " + shape.name);
+            startHarness(shape.pixels);
+            ASSERT_TRUE(LevelReadFromJson::read_Json(file));
+            if (LevelReadFromJson::levelType != Level::ROTATING)
+                break;
+            startLevelFile(file);
+            const int before = bubbleCount();
+            harness->stepSeconds(0.5f);
+            EXPECT_EQ(bubbleCount(), before);
+            EXPECT_EQ(layer->score, 0);
+            rotating += shape.pixels.width == 1080 && shape.pixels.height == 1920 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(rotating, 8) << "fewer than eight hand-made rotating levels";
 }
 
 }  // namespace
