@@ -1,6 +1,5 @@
 #include "gameplay/RotateLevel.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,13 +28,13 @@ engine::Vec2 worldPositionOf(const engine::Node* node) {
 
 RotateLevel::EdgeLines RotateLevel::edgeLines() {
     const AppVisibleGameFrame& frame = g_visibleframeRect;
-    // The left line is the screen's left edge, but no further out than the design area's
-    // (x 0): a wide screen shows scenery beside the board, and a bubble flung left should not
-    // fly across it. The right line is the play area's right wall. The design rectangle already
-    // sits in world coordinates, so the frame's origin is not added to it: on a screen whose
-    // visible area starts right of x 0 that would put the line past the screen's edge.
+    // The left line is the left edge of the portrait column the game is laid out in (the
+    // screen's edge on a phone; wider screens show background beyond it). The right line is
+    // the play area's right wall. The design rectangle already sits in world coordinates, so
+    // the frame's origin is not added to it: on a screen whose visible area starts right of
+    // x 0 that would put the line past the screen's edge.
     return EdgeLines{
-        std::max(frame.originX, 0.f),
+        frame.column.getMinX(),
         frame.getDesignRect().getMaxX(),
         frame.originY + frame.height - kTopLineDrop,
         frame.originY + Bubble::kRowPitch * static_cast<float>(Bubble::ROW_GAP),
@@ -188,8 +187,9 @@ void RotateLevel::endStrayShot() {
     const AppVisibleGameFrame& frame = g_visibleframeRect;
     // Walls and the top edge turn a shot back; one that still got past them is gone for good.
     const float margin = Bubble::kCellWidth;
-    if (w.x >= frame.originX - margin && w.x <= frame.originX + frame.width + margin &&
-        w.y <= frame.originY + frame.height + margin)
+    const engine::Rect& column = frame.column;
+    if (w.x >= column.getMinX() - margin && w.x <= column.getMaxX() + margin &&
+        w.y <= column.getMaxY() + margin)
         return;
     ENGINE_LOGD("RotateLevel: a shot left the play area at (%.0f, %.0f)", w.x, w.y);
     shot->removeFromParent();

@@ -13,6 +13,8 @@
 #include "app/AppVisibleGameFrame.h"
 #include "app/ScreenBackground.h"
 #include "board/Bubble.h"
+#include "board/Level.h"
+#include "board/LevelReadFromJson.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/ui/Button.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/MenuItem.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/HelloWorld.h"
+#include "gameplay/RotateLevel.h"
 #include "menus/MainPage.h"
 #include "menus/WinLoose.h"
 #include "shooting/BubbleCannon.h"
@@ -390,6 +393,39 @@ TEST_P(ScreenShapes, AResizedWindowKeepsTheLevelWholeAndPlayable) {
     const Vec2 cannon = layer->bubbleCannon->getCannonPosition();
     ASSERT_TRUE(fireAndLand(*harness, layer, cannon + Vec2{40.f, 500.f}));
     EXPECT_EQ(layer->level()->moves, moves - 1);
+}
+
+TEST_P(ScreenShapes, ARotatingBoardFitsAndItsEdgeBandsLieOnScreen) {
+    GameplayFixture::loadGameCaches();
+    Bubble::resetStaticElements();
+    ASSERT_TRUE(LevelReadFromJson::read_Json("levelData/levelData13.json"));
+    ASSERT_EQ(LevelReadFromJson::levelType, Level::ROTATING);
+    harness->runScene(RotateLevel::createScene(Level::ROTATING, 13));
+    harness->step(30);
+    RotateLevel* layer = nullptr;
+    for (const engine::RefPtr<Node>& child : harness->scene()->getChildren())
+        if (auto* rotating = dynamic_cast<RotateLevel*>(child.get()))
+            layer = rotating;
+    ASSERT_NE(layer, nullptr);
+    expectLevelFits(layer);
+
+    // The bands a turning board bursts its bubbles in: the portrait column's left edge, the
+    // right wall, a line under the top panels and one above the cannon, all on screen.
+    const Rect frame = visibleFrame();
+    const RotateLevel::EdgeLines lines = RotateLevel::edgeLines();
+    const Rect walls = g_visibleframeRect.getDesignRect();
+    EXPECT_GE(lines.left, frame.getMinX() - 0.5f);
+    EXPECT_LE(lines.left, walls.getMinX());
+    // Within a cell of the left wall, not out at the edge of a wide screen's background.
+    EXPECT_GE(lines.left, walls.getMinX() - Bubble::kCellWidth);
+    EXPECT_NEAR(lines.right, walls.getMaxX(), 0.01f);
+    EXPECT_LE(lines.right, frame.getMaxX() + 0.5f);
+    EXPECT_NEAR(lines.top, frame.getMaxY() - RotateLevel::kTopLineDrop, 0.5f);
+    // Bubbles burst before the turning board reaches the cannon.
+    EXPECT_GT(lines.bottom, layer->bubbleCannon->getCannonPosition().y);
+    EXPECT_LT(lines.bottom, lines.top);
+    LevelReadFromJson::clear();
+    Bubble::resetStaticElements();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenShapes, testing::ValuesIn(kDevices), deviceName);
