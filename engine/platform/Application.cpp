@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -107,6 +108,9 @@ bool Application::startUp(const RunOptions& options) {
     mouseDown_ = false;
     fingerTouchIds_.clear();
     framesRendered_ = 0;
+    stats_.start();
+    statsReported_ = false;
+    liveStatsShown_ = false;
 
     initGLContextAttrs();
     if (options_.headless || options_.gameTimeClock)
@@ -153,8 +157,11 @@ double Application::pacingSeconds() const {
 int Application::runHeadless() {
     Director* director = Director::getInstance();
     for (int i = 0; i < options_.frames && !director->isEnding(); ++i) {
+        const double workStart = FrameStats::wallSeconds();
         Clock::instance().advance(director->getAnimationInterval());
         director->tick();
+        lastFrameTicks_ = 1;
+        recordFrame(workStart, false);
     }
     if (options_.screenshotPath.empty())
         return 0;
@@ -166,6 +173,7 @@ int Application::runHeadless() {
 }
 
 bool Application::frame() {
+    const double workStart = FrameStats::wallSeconds();
     Director* director = Director::getInstance();
     SDL_Event event;
     while (!quit_ && SDL_PollEvent(&event))
@@ -208,6 +216,7 @@ bool Application::frame() {
         if (lastFrame && !options_.screenshotPath.empty())
             view_->saveScreenshot(options_.screenshotPath);
         render();
+        recordFrame(workStart, true);
         if (lastFrame)
             return false;
     } else if (!Clock::instance().isVirtual() || options_.gameTimeClock) {
@@ -219,6 +228,33 @@ bool Application::frame() {
     return !director->isEnding();
 }
 
+void Application::recordFrame(double workStart, bool drawn) {
+    const double now = FrameStats::wallSeconds();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    const size_t drawCalls = drawn && renderer ? renderer->getDrawCallCount() : 0;
+    stats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls);
+    if (!liveStatsShown_ || !view_ || !view_->getWindow())
+        return;
+    liveStats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls);
+    if (now - liveStatsSince_ >= 1.0) {
+        const std::string title = options_.title + " | " + FrameStats::brief(liveStats_.summary());
+        SDL_SetWindowTitle(view_->getWindow(), title.c_str());
+        liveStats_.start();
+        liveStatsSince_ = now;
+    }
+}
+
+void Application::toggleLiveStats() {
+    if (!view_ || !view_->getWindow())
+        return;
+    liveStatsShown_ = !liveStatsShown_;
+    liveStats_.start();
+    liveStatsSince_ = FrameStats::wallSeconds();
+    SDL_SetWindowTitle(view_->getWindow(), liveStatsShown_
+                                               ? (options_.title + " | measuring...").c_str()
+                                               : options_.title.c_str());
+}
+
 void Application::render() {
     Director::getInstance()->drawScene();
     needsRender_ = false;
@@ -226,6 +262,11 @@ void Application::render() {
 }
 
 void Application::shutDown() {
+    if (options_.stats && !statsReported_) {
+        statsReported_ = true;
+        std::fputs(FrameStats::report(stats_.summary()).c_str(), stdout);
+        std::fflush(stdout);
+    }
     // Scenes go while the renderer their textures belong to still exists.
     if (Director::hasInstance())
         Director::destroyInstance();
@@ -371,6 +412,8 @@ void Application::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F2 && !e.key.repeat)
+                toggleLiveStats();
             // Held keys repeat; a held back key must not walk back through every screen.
             if (!e.key.repeat)
                 input->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/platform/FrameStats.h"
 #include "engine/platform/View.h"
 
 union SDL_Event;
@@ -37,6 +38,8 @@ class Application {
         // Windowed: the engine clock runs on game time (one frame interval per tick) while
         // the loop still keeps pace with real time, so a recorded session replays exactly.
         bool gameTimeClock = false;
+        // Print what the run cost (FrameStats::report) on standard output at exit.
+        bool stats = false;
     };
 
     Application();
@@ -80,12 +83,18 @@ class Application {
     // Ticks run by the last frame().
     int getLastFrameTicks() const { return lastFrameTicks_; }
     uint64_t getFramesRendered() const { return framesRendered_; }
+    // The run's figures so far; F2 in a window shows those of the last second in its title.
+    const FrameStats& getStats() const { return stats_; }
+    // The game calls this when its first screen takes input; the first call counts.
+    void markInteractive() { stats_.markInteractive(); }
 
   private:
     int runHeadless();
     void enterBackground(bool byMinimise);
     void enterForeground();
     void render();
+    void recordFrame(double workStart, bool drawn);
+    void toggleLiveStats();
     // Seconds for keeping the loop in step with real time (see RunOptions::gameTimeClock).
     double pacingSeconds() const;
     int touchIdForFinger(int64_t fingerId, bool create);
@@ -105,6 +114,11 @@ class Application {
     double accumulator_ = 0;
     int lastFrameTicks_ = 0;
     uint64_t framesRendered_ = 0;
+    FrameStats stats_;
+    FrameStats liveStats_;  // the last second, for the window title
+    bool liveStatsShown_ = false;
+    double liveStatsSince_ = 0;
+    bool statsReported_ = false;
 };
 
 }  // namespace engine

@@ -62,6 +62,8 @@ Starpop, a bubble shooter.
   --record FILE      write the seed and every touch of this session to FILE
   --replay FILE      play the session recorded in FILE (its seed and level; headless, its
                      length and frame size too)
+  --stats            at exit, print frames, CPU seconds per second, frame time, draw calls
+                     and peak memory (F2 in a window shows them live in the title)
   --help             show this text
 )";
     return text;
@@ -132,6 +134,9 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
                 return fail(name + " takes no value");
         } else if (arg == "--mute") {
             if (!flag(mute))
+                return fail(name + " takes no value");
+        } else if (arg == "--stats") {
+            if (!flag(stats))
                 return fail(name + " takes no value");
         } else if (arg == "--headless") {
             if (!flag(headless))
@@ -271,6 +276,7 @@ engine::Application::RunOptions GameOptions::runOptions() const {
     run.headless = headless;
     run.frames = frames;
     run.screenshotPath = screenshotPath;
+    run.stats = stats;
     // The cannon deals by the clock: recorded and replayed sessions run it on game time.
     run.gameTimeClock = !recordPath.empty() || replay.has_value();
     if (headless && windowWidth > 0) {

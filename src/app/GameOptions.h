@@ -41,6 +41,7 @@ class GameOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     bool mute = false;
+    bool stats = false;     // --stats: print what the run cost at exit
     std::string assetDir;   // empty: the build tree's generated assets
     std::string dataDir;    // empty: STARPOP_DATA_DIR, else the per-user data folder
     int level = 0;          // 0: the normal start; otherwise the level to open
