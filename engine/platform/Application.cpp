@@ -107,6 +107,7 @@ bool Application::startUp(const RunOptions& options) {
     backgroundByMinimise_ = false;
     mouseDown_ = false;
     fingerTouchIds_.clear();
+    framesRun_ = 0;
     framesRendered_ = 0;
     stats_.start();
     statsReported_ = false;
@@ -211,12 +212,12 @@ bool Application::frame() {
         accumulator_ = 0;
 
     const bool lastFrame =
-        options_.frames > 0 && framesRendered_ + 1 >= static_cast<uint64_t>(options_.frames);
+        options_.frames > 0 && framesRun_ + 1 >= static_cast<uint64_t>(options_.frames);
     if (lastFrameTicks_ > 0 || needsRender_ || lastFrame) {
+        ++framesRun_;
         if (lastFrame && !options_.screenshotPath.empty())
             view_->saveScreenshot(options_.screenshotPath);
-        render();
-        recordFrame(workStart, true);
+        recordFrame(workStart, render());
         if (lastFrame)
             return false;
     } else if (!Clock::instance().isVirtual() || options_.gameTimeClock) {
@@ -255,10 +256,19 @@ void Application::toggleLiveStats() {
                                                : options_.title.c_str());
 }
 
-void Application::render() {
-    Director::getInstance()->drawScene();
+bool Application::render() {
+    Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
+    if (renderer && !options_.headless) {
+        // A window keeps what it showed: frames that show nothing new cost no drawing.
+        renderer->setSkipUnchangedFrames(true);
+        if (needsRender_)
+            renderer->invalidateLastFrame();
+    }
+    const bool drawn = Director::getInstance()->drawScene();
     needsRender_ = false;
-    ++framesRendered_;
+    if (drawn)
+        ++framesRendered_;
+    return drawn;
 }
 
 void Application::shutDown() {

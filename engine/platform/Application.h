@@ -28,8 +28,8 @@ class Application {
         std::string title = "Starpop";
         View::WindowOptions window;
         bool headless = false;
-        // Headless: the number of ticks to run. Windowed: stop after this many rendered
-        // frames, 0 for no limit.
+        // Headless: the number of ticks to run. Windowed: stop after this many frames that
+        // ran ticks (or had to be drawn), 0 for no limit.
         int frames = 0;
         // Written after the last headless tick (or, windowed, at the last frame of a limit).
         std::string screenshotPath;
@@ -82,6 +82,9 @@ class Application {
     bool isInBackground() const { return inBackground_; }
     // Ticks run by the last frame().
     int getLastFrameTicks() const { return lastFrameTicks_; }
+    // Loop frames that ran ticks or had to be drawn (what RunOptions::frames counts), and of
+    // those, the ones drawn and presented.
+    uint64_t getFramesRun() const { return framesRun_; }
     uint64_t getFramesRendered() const { return framesRendered_; }
     // The run's figures so far; F2 in a window shows those of the last second in its title.
     const FrameStats& getStats() const { return stats_; }
@@ -92,7 +95,8 @@ class Application {
     int runHeadless();
     void enterBackground(bool byMinimise);
     void enterForeground();
-    void render();
+    // Draws the frame unless it shows nothing new; whether it drew.
+    bool render();
     void recordFrame(double workStart, bool drawn);
     void toggleLiveStats();
     // Seconds for keeping the loop in step with real time (see RunOptions::gameTimeClock).
@@ -113,6 +117,7 @@ class Application {
     double lastTime_ = 0;
     double accumulator_ = 0;
     int lastFrameTicks_ = 0;
+    uint64_t framesRun_ = 0;
     uint64_t framesRendered_ = 0;
     FrameStats stats_;
     FrameStats liveStats_;  // the last second, for the window title
