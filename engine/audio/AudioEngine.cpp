@@ -87,8 +87,17 @@ void AudioEngine::destroyInstance() {
     g_audio = nullptr;
 }
 
+namespace {
+bool g_opensDevice = true;
+}
+
+void AudioEngine::setOpensDevice(bool opens) {
+    g_opensDevice = opens;
+}
+
 AudioEngine::AudioEngine() {
-    openDevice();
+    if (g_opensDevice)
+        openDevice();
 }
 
 AudioEngine::~AudioEngine() {

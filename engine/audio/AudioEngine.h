@@ -81,6 +81,10 @@ class AudioEngine {
     void pauseAll();
     void resumeAll();
 
+    // Whether an engine made after this call opens the audio device (true unless changed).
+    // Without a device nothing is decoded and nothing plays; requests are still recorded.
+    static void setOpensDevice(bool opens);
+
     // Muted: effects are not started and music plays silently; requests are still recorded.
     void setMuted(bool muted);
     bool isMuted() const { return muted_; }
