@@ -87,12 +87,21 @@ void AudioEngine::destroyInstance() {
     g_audio = nullptr;
 }
 
+namespace {
+bool g_opensDevice = true;
+}
+
+void AudioEngine::setOpensDevice(bool opens) {
+    g_opensDevice = opens;
+}
+
 AudioEngine::AudioEngine() = default;
 
 bool AudioEngine::ensureDevice() {
     if (!deviceTried_) {
         deviceTried_ = true;
-        openDevice();
+        if (g_opensDevice)
+            openDevice();
     }
     return deviceOpen_;
 }

@@ -86,6 +86,11 @@ class AudioEngine {
     void pauseAll();
     void resumeAll();
 
+    // Whether the engine may open the audio device when a sound first needs it (true unless
+    // changed; call before the first sound).
+    // Without a device nothing is decoded and nothing plays; requests are still recorded.
+    static void setOpensDevice(bool opens);
+
     // Muted: effects are not started and music plays silently; requests are still recorded.
     void setMuted(bool muted);
     bool isMuted() const { return muted_; }

@@ -166,9 +166,8 @@ void Director::tick() {
     gameTime_ += dt;
 }
 
-void Director::drawScene() {
-    if (renderer_ && running_)
-        renderer_->renderScene(*running_);
+bool Director::drawScene() {
+    return renderer_ && running_ && renderer_->renderScene(*running_);
 }
 
 }  // namespace engine

@@ -85,8 +85,9 @@ class Director {
     // Seconds of game time since the director was created (sum of tick intervals).
     double getGameTime() const { return gameTime_; }
 
-    // Renders the running scene through the renderer set by the platform, if any.
-    void drawScene();
+    // Renders the running scene through the renderer set by the platform, if any. False when
+    // nothing was drawn: no renderer or scene, or a frame the renderer skipped as unchanged.
+    bool drawScene();
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
 

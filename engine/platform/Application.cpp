@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -106,7 +107,11 @@ bool Application::startUp(const RunOptions& options) {
     backgroundByMinimise_ = false;
     mouseDown_ = false;
     fingerTouchIds_.clear();
+    framesRun_ = 0;
     framesRendered_ = 0;
+    stats_.start();
+    statsReported_ = false;
+    liveStatsShown_ = false;
 
     initGLContextAttrs();
     if (options_.headless || options_.gameTimeClock)
@@ -160,8 +165,11 @@ double Application::pacingSeconds() const {
 int Application::runHeadless() {
     Director* director = Director::getInstance();
     for (int i = 0; i < options_.frames && !director->isEnding(); ++i) {
+        const double workStart = FrameStats::wallSeconds();
         Clock::instance().advance(director->getAnimationInterval());
         director->tick();
+        lastFrameTicks_ = 1;
+        recordFrame(workStart, false);
     }
     if (options_.screenshotPath.empty())
         return 0;
@@ -173,6 +181,7 @@ int Application::runHeadless() {
 }
 
 bool Application::frame() {
+    const double workStart = FrameStats::wallSeconds();
     Director* director = Director::getInstance();
     SDL_Event event;
     while (!quit_ && SDL_PollEvent(&event))
@@ -210,11 +219,12 @@ bool Application::frame() {
         accumulator_ = 0;
 
     const bool lastFrame =
-        options_.frames > 0 && framesRendered_ + 1 >= static_cast<uint64_t>(options_.frames);
+        options_.frames > 0 && framesRun_ + 1 >= static_cast<uint64_t>(options_.frames);
     if (lastFrameTicks_ > 0 || needsRender_ || lastFrame) {
+        ++framesRun_;
         if (lastFrame && !options_.screenshotPath.empty())
             view_->saveScreenshot(options_.screenshotPath);
-        render();
+        recordFrame(workStart, render());
         if (lastFrame)
             return false;
     } else if (!Clock::instance().isVirtual() || options_.gameTimeClock) {
@@ -226,13 +236,54 @@ bool Application::frame() {
     return !director->isEnding();
 }
 
-void Application::render() {
-    Director::getInstance()->drawScene();
+void Application::recordFrame(double workStart, bool drawn) {
+    const double now = FrameStats::wallSeconds();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    const size_t drawCalls = drawn && renderer ? renderer->getDrawCallCount() : 0;
+    stats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls);
+    if (!liveStatsShown_ || !view_ || !view_->getWindow())
+        return;
+    liveStats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls);
+    if (now - liveStatsSince_ >= 1.0) {
+        const std::string title = options_.title + " | " + FrameStats::brief(liveStats_.summary());
+        SDL_SetWindowTitle(view_->getWindow(), title.c_str());
+        liveStats_.start();
+        liveStatsSince_ = now;
+    }
+}
+
+void Application::toggleLiveStats() {
+    if (!view_ || !view_->getWindow())
+        return;
+    liveStatsShown_ = !liveStatsShown_;
+    liveStats_.start();
+    liveStatsSince_ = FrameStats::wallSeconds();
+    SDL_SetWindowTitle(view_->getWindow(), liveStatsShown_
+                                               ? (options_.title + " | measuring...").c_str()
+                                               : options_.title.c_str());
+}
+
+bool Application::render() {
+    Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
+    if (renderer && !options_.headless) {
+        // A window keeps what it showed: frames that show nothing new cost no drawing.
+        renderer->setSkipUnchangedFrames(true);
+        if (needsRender_)
+            renderer->invalidateLastFrame();
+    }
+    const bool drawn = Director::getInstance()->drawScene();
     needsRender_ = false;
-    ++framesRendered_;
+    if (drawn)
+        ++framesRendered_;
+    return drawn;
 }
 
 void Application::shutDown() {
+    if (options_.stats && !statsReported_) {
+        statsReported_ = true;
+        std::fputs(FrameStats::report(stats_.summary()).c_str(), stdout);
+        std::fflush(stdout);
+    }
     // Scenes go while the renderer their textures belong to still exists.
     if (Director::hasInstance())
         Director::destroyInstance();
@@ -378,6 +429,8 @@ void Application::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F2 && !e.key.repeat)
+                toggleLiveStats();
             // Held keys repeat; a held back key must not walk back through every screen.
             if (!e.key.repeat)
                 input->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/platform/FrameStats.h"
 #include "engine/platform/View.h"
 
 union SDL_Event;
@@ -28,8 +29,8 @@ class Application {
         std::string title = "Starpop";
         View::WindowOptions window;
         bool headless = false;
-        // Headless: the number of ticks to run. Windowed: stop after this many rendered
-        // frames, 0 for no limit.
+        // Headless: the number of ticks to run. Windowed: stop after this many frames that
+        // ran ticks (or had to be drawn), 0 for no limit.
         int frames = 0;
         // Written after the last headless tick (or, windowed, at the last frame of a limit).
         std::string screenshotPath;
@@ -38,6 +39,8 @@ class Application {
         // Windowed: the engine clock runs on game time (one frame interval per tick) while
         // the loop still keeps pace with real time, so a recorded session replays exactly.
         bool gameTimeClock = false;
+        // Print what the run cost (FrameStats::report) on standard output at exit.
+        bool stats = false;
     };
 
     Application();
@@ -80,13 +83,23 @@ class Application {
     bool isInBackground() const { return inBackground_; }
     // Ticks run by the last frame().
     int getLastFrameTicks() const { return lastFrameTicks_; }
+    // Loop frames that ran ticks or had to be drawn (what RunOptions::frames counts), and of
+    // those, the ones drawn and presented.
+    uint64_t getFramesRun() const { return framesRun_; }
     uint64_t getFramesRendered() const { return framesRendered_; }
+    // The run's figures so far; F2 in a window shows those of the last second in its title.
+    const FrameStats& getStats() const { return stats_; }
+    // The game calls this when its first screen takes input; the first call counts.
+    void markInteractive() { stats_.markInteractive(); }
 
   private:
     int runHeadless();
     void enterBackground(bool byMinimise);
     void enterForeground();
-    void render();
+    // Draws the frame unless it shows nothing new; whether it drew.
+    bool render();
+    void recordFrame(double workStart, bool drawn);
+    void toggleLiveStats();
     // Seconds for keeping the loop in step with real time (see RunOptions::gameTimeClock).
     double pacingSeconds() const;
     int touchIdForFinger(int64_t fingerId, bool create);
@@ -105,7 +118,13 @@ class Application {
     double lastTime_ = 0;
     double accumulator_ = 0;
     int lastFrameTicks_ = 0;
+    uint64_t framesRun_ = 0;
     uint64_t framesRendered_ = 0;
+    FrameStats stats_;
+    FrameStats liveStats_;  // the last second, for the window title
+    bool liveStatsShown_ = false;
+    double liveStatsSince_ = 0;
+    bool statsReported_ = false;
 };
 
 }  // namespace engine

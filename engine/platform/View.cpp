@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,33 @@ void defaultWindowSize(int& width, int& height) {
         width = std::max(180, usable.w * 9 / 10);
         height = width * 16 / 9;
     }
+}
+
+// What the GL behind an accelerated renderer runs on, or empty when it cannot be asked.
+std::string glRendererName() {
+    if (!SDL_GL_GetCurrentContext())
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    static const char* const kSoftware[] = {
+        "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "SWR"};
+    for (const char* s : kSoftware) {
+        if (glRenderer.find(s) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // The window's own surface, not a GL texture: presenting must not go through GL either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 }  // namespace
@@ -64,14 +92,27 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const WindowO
         ENGINE_LOGE("View: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    Uint32 rendererFlags =
-        SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    view->sdl_ = SDL_CreateRenderer(view->window_, -1, rendererFlags);
-    if (!view->sdl_) {
-        // No GPU (a virtual display, a remote session): software still plays.
-        ENGINE_LOGW("View: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        view->sdl_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (options.renderer != RendererChoice::Software) {
+        const Uint32 rendererFlags =
+            SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        view->sdl_ = SDL_CreateRenderer(view->window_, -1, rendererFlags);
+        if (!view->sdl_) {
+            // No GPU (a virtual display, a remote session): software still plays.
+            ENGINE_LOGW("View: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        } else if (options.renderer == RendererChoice::Auto) {
+            const std::string gl = glRendererName();
+            if (isSoftwareRasteriser(gl)) {
+                ENGINE_LOGI(
+                    "View: the GPU renderer runs on %s, a software rasteriser; drawing "
+                    "in software instead",
+                    gl.c_str());
+                SDL_DestroyRenderer(view->sdl_);
+                view->sdl_ = nullptr;
+            }
+        }
     }
+    if (!view->sdl_)
+        view->sdl_ = createSoftwareRenderer(view->window_);
     if (!view->sdl_) {
         ENGINE_LOGE("View: cannot create a renderer: %s", SDL_GetError());
         return nullptr;

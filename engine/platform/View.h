@@ -20,12 +20,18 @@ class View {
     struct ContextAttributes {
         int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
     };
+    // Which SDL renderer draws a window. Auto: the GPU one when there is a real GPU; on a
+    // software rasteriser behind GL (a virtual display, a machine without a GPU) the plain
+    // software renderer, which costs far less for the same pixels.
+    enum class RendererChoice { Auto, Gpu, Software };
+
     struct WindowOptions {
         // Pixels; zero means a 9:16 portrait window that fits the desktop.
         int width = 0;
         int height = 0;
         bool fullscreen = false;
         bool vsync = true;
+        RendererChoice renderer = RendererChoice::Auto;
     };
 
     // Takes effect for windows created afterwards; call before the first window exists.

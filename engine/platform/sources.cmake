@@ -1,6 +1,7 @@
 list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameStats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostBridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserDefault.cpp
   ${CMAKE_CURRENT_LIST_DIR}/View.cpp

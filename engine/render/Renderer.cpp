@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/Director.h"
@@ -188,14 +189,20 @@ Size Renderer::getOutputSize() const {
 // ---- frame -----------------------------------------------------------------------------------
 
 void Renderer::drawFrame(Node& scene) {
+    scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
+    sameAsLastFrame(currentMapping());
+    drawQueued();
+}
+
+void Renderer::drawQueued() {
     if (sdl_) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
         SDL_RenderClear(sdl_);
     }
-    scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
     flush();
+    lastFrameValid_ = true;
 }
 
 void Renderer::present() {
@@ -203,8 +210,15 @@ void Renderer::present() {
         SDL_RenderPresent(sdl_);
 }
 
-void Renderer::renderScene(Node& scene) {
-    drawFrame(scene);
+bool Renderer::renderScene(Node& scene) {
+    scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
+    const bool same = sameAsLastFrame(currentMapping());
+    if (skipUnchanged_ && same && pendingScreenshot_.empty()) {
+        discardQueued();
+        ++framesSkipped_;
+        return false;
+    }
+    drawQueued();
     if (!pendingScreenshot_.empty()) {
         const std::string path = std::move(pendingScreenshot_);
         pendingScreenshot_.clear();
@@ -212,6 +226,40 @@ void Renderer::renderScene(Node& scene) {
             ENGINE_LOGI("Renderer: screenshot written to %s", path.c_str());
     }
     present();
+    return true;
+}
+
+bool Renderer::sameAsLastFrame(const ViewMapping& m) {
+    keys_.clear();
+    keys_.reserve(commands_.size());
+    for (const Command& c : commands_) {
+        keys_.push_back({c.kind, c.blend, c.texture ? c.texture->getDrawIdentity() : 0, c.globalZ,
+                         c.vertexCount, c.indexCount, c.clip});
+    }
+    const Size out = getOutputSize();
+    auto sameBytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    const bool same = lastFrameValid_ && clearColor_ == lastClearColor_ && out == lastOutputSize_ &&
+                      m.scale == lastScale_ && m.origin == lastOrigin_ && keys_ == lastKeys_ &&
+                      sameBytes(vertices_, lastVertices_) && sameBytes(indices_, lastIndices_);
+    if (!same) {
+        lastKeys_.swap(keys_);
+        lastVertices_ = vertices_;
+        lastIndices_ = indices_;
+        lastClearColor_ = clearColor_;
+        lastOutputSize_ = out;
+        lastScale_ = m.scale;
+        lastOrigin_ = m.origin;
+    }
+    return same;
+}
+
+void Renderer::discardQueued() {
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
 }
 
 // ---- queueing --------------------------------------------------------------------------------

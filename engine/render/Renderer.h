@@ -53,10 +53,24 @@ class Renderer {
     Size getOutputSize() const;
 
     // One frame: clear, visit the scene, flush, write a requested screenshot, present.
-    void renderScene(Node& scene);
+    // With skipping on (below), a frame whose drawing is exactly the last drawn frame's is
+    // neither drawn nor presented: the target already shows it. Returns whether it drew.
+    bool renderScene(Node& scene);
     // The same without presenting, for callers that read the pixels of a window's frame.
+    // Always draws (and is the last drawn frame from then on).
     void drawFrame(Node& scene);
     void present();
+
+    // Skip frames that show nothing new (off by default). A frame is the same when its
+    // draw list is: every command, vertex, index, texture (by draw identity), clip, the clear
+    // colour, the output size and the view mapping. Whatever changed the scene, be it a node's
+    // transform, frame, colour, opacity, visibility or children, a running action, a particle
+    // system or a custom draw, shows there; so a skipped frame is pixel-identical to a redraw.
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    bool getSkipUnchangedFrames() const { return skipUnchanged_; }
+    // The target no longer holds the last frame (a window exposed or resized): draw the next.
+    void invalidateLastFrame() { lastFrameValid_ = false; }
+    uint64_t getFramesSkipped() const { return framesSkipped_; }
 
     // Queue triangles; `texture` may be null for untextured colour. Vertices with a
     // non-finite position are refused (the whole call is dropped, logged once).
@@ -117,6 +131,11 @@ class Renderer {
     void drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m, size_t begin,
                    size_t end);
     void submitBatch(SDL_Texture* device);
+    // Compares the queued frame with the last drawn one; remembers it when it differs.
+    bool sameAsLastFrame(const ViewMapping& m);
+    void discardQueued();
+    // Clears the target and draws what is queued.
+    void drawQueued();
 
     SDL_Renderer* sdl_;
     SDL_Surface* ownedSurface_ = nullptr;
@@ -137,6 +156,29 @@ class Renderer {
     size_t drawCalls_ = 0;
     size_t triangles_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
+    // The last drawn frame, for skipping: its commands with texture identities instead of
+    // pointers (a freed texture's address may come back), vertices and indices.
+    struct FrameKey {
+        CommandKind kind;
+        BlendMode blend;
+        uint64_t texture;
+        float globalZ;
+        size_t vertexCount;
+        size_t indexCount;
+        Rect clip;
+        bool operator==(const FrameKey&) const = default;
+    };
+    bool skipUnchanged_ = false;
+    bool lastFrameValid_ = false;
+    uint64_t framesSkipped_ = 0;
+    std::vector<FrameKey> lastKeys_;
+    std::vector<FrameKey> keys_;
+    std::vector<Vertex> lastVertices_;
+    std::vector<int> lastIndices_;
+    Color4B lastClearColor_;
+    Size lastOutputSize_;
+    float lastScale_ = 0;
+    Vec2 lastOrigin_;
     std::string pendingScreenshot_;
     bool warnedBadVertex_ = false;
     bool warnedFrameSize_ = false;

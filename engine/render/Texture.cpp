@@ -126,7 +126,8 @@ Texture::Texture(SDL_Surface* surface, std::string path, PixelFormat format)
       path_(std::move(path)),
       width_(surface->w),
       height_(surface->h),
-      format_(format) {
+      format_(format),
+      drawIdentity_(nextDrawIdentity()) {
     nextLive_ = g_liveHead;
     if (g_liveHead)
         g_liveHead->prevLive_ = this;
@@ -211,7 +212,14 @@ Size Texture::getContentSize() const {
             static_cast<float>(height_) / g_contentScaleFactor};
 }
 
+uint64_t Texture::nextDrawIdentity() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void Texture::setFilter(Filter f) {
+    if (f != filter_)
+        drawIdentity_ = nextDrawIdentity();
     filter_ = f;
     if (device_) {
         SDL_SetTextureScaleMode(device_,

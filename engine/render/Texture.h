@@ -52,6 +52,11 @@ class Texture : public Ref {
     void setFilter(Filter f);
     Filter getFilter() const { return filter_; }
 
+    // Names this texture and the way it is drawn: unique for the process's life (never
+    // reused after the texture goes), and new whenever the filter changes. The renderer
+    // compares frames by it.
+    uint64_t getDrawIdentity() const { return drawIdentity_; }
+
     // The colour of one pixel (top-left origin), converted back to RGBA; transparent black
     // outside the image.
     Color4B getPixel(int x, int y) const;
@@ -74,6 +79,7 @@ class Texture : public Ref {
     static RefPtr<Texture> fromDecodedSurface(SDL_Surface* decoded, std::string path,
                                               PixelFormat format);
     void dropDeviceTexture();
+    static uint64_t nextDrawIdentity();
 
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* device_ = nullptr;
@@ -84,6 +90,7 @@ class Texture : public Ref {
     int height_ = 0;
     PixelFormat format_;
     Filter filter_ = Filter::Linear;
+    uint64_t drawIdentity_ = 0;
     Texture* prevLive_ = nullptr;
     Texture* nextLive_ = nullptr;
 };

@@ -62,6 +62,10 @@ Starpop, a bubble shooter.
   --record FILE      write the seed and every touch of this session to FILE
   --replay FILE      play the session recorded in FILE (its seed and level; headless, its
                      length and frame size too)
+  --renderer R       auto, gpu or software (default auto: the GPU renderer only on a real
+                     GPU, not on a software rasteriser)
+  --stats            at exit, print frames, CPU seconds per second, frame time, draw calls
+                     and peak memory (F2 in a window shows them live in the title)
   --help             show this text
 )";
     return text;
@@ -132,6 +136,16 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
                 return fail(name + " takes no value");
         } else if (arg == "--mute") {
             if (!flag(mute))
+                return fail(name + " takes no value");
+        } else if (arg == "--renderer") {
+            std::string_view v;
+            if (!takeValue(v) || (v != "auto" && v != "gpu" && v != "software"))
+                return fail(name + " wants auto, gpu or software");
+            renderer = v == "gpu"        ? engine::View::RendererChoice::Gpu
+                       : v == "software" ? engine::View::RendererChoice::Software
+                                         : engine::View::RendererChoice::Auto;
+        } else if (arg == "--stats") {
+            if (!flag(stats))
                 return fail(name + " takes no value");
         } else if (arg == "--headless") {
             if (!flag(headless))
@@ -240,6 +254,9 @@ void GameOptions::apply() const {
 
     // Headless runs race through frames faster than real time: sound would make no sense (the
     // engine gives them a silent device). The sounds asked for are still recorded.
+    // Muted in a window: no device to open and no sound to decode.
+    if (mute && !headless)
+        engine::AudioEngine::setOpensDevice(false);
     if (mute || headless)
         engine::AudioEngine::getInstance()->setMuted(true);
 
@@ -267,9 +284,11 @@ engine::Application::RunOptions GameOptions::runOptions() const {
     run.window.width = windowWidth;
     run.window.height = windowHeight;
     run.window.fullscreen = fullscreen;
+    run.window.renderer = renderer;
     run.headless = headless;
     run.frames = frames;
     run.screenshotPath = screenshotPath;
+    run.stats = stats;
     // The cannon deals by the clock: recorded and replayed sessions run it on game time.
     run.gameTimeClock = !recordPath.empty() || replay.has_value();
     if (headless && windowWidth > 0) {

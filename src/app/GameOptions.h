@@ -41,7 +41,11 @@ class GameOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     bool mute = false;
-    std::string assetDir;   // empty: the build tree's generated assets
+    bool stats = false;
+    // --renderer: which renderer draws the window (auto: the GPU one only on a real GPU)
+    engine::View::RendererChoice renderer =
+        engine::View::RendererChoice::Auto;  // --stats: print what the run cost at exit
+    std::string assetDir;                    // empty: the build tree's generated assets
     std::string dataDir;    // empty: STARPOP_DATA_DIR, else the per-user data folder
     int level = 0;          // 0: the normal start; otherwise the level to open
     std::string boardFile;  // --board: a level file shown as a board, not played

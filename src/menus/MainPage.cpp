@@ -15,6 +15,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayerColor.h"
@@ -48,6 +49,12 @@ RefPtr<Scene> MainPage::createScene() {
 RefPtr<MainPage> MainPage::create() {
     RefPtr<MainPage> layer(new MainPage());
     return layer->init() ? layer : nullptr;
+}
+
+void MainPage::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (engine::Application* app = engine::Application::getInstance())
+        app->markInteractive();
 }
 
 bool MainPage::init() {

@@ -45,6 +45,9 @@ class MainPage : public engine::Layer {
     // start and turns both on again.
     void switchSound();
 
+    // The page takes input from here on: the run's launch time ends (see --stats).
+    void onEnterTransitionDidFinish() override;
+
   private:
     MainPage() = default;
     bool init();

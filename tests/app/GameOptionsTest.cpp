@@ -15,9 +15,9 @@ namespace {
 
 TEST(GameOptions, ParsesWhatAPlayerOrTesterTypes) {
     GameOptions o;
-    const auto r =
-        o.parseArguments({"--window", "540x960", "--fullscreen", "--mute", "--assets", "/tmp",
-                          "--data=/tmp/d", "--level", "360", "--seed", "18446744073709551615"});
+    const auto r = o.parseArguments({"--window", "540x960", "--fullscreen", "--mute", "--assets",
+                                     "/tmp", "--data=/tmp/d", "--level", "360", "--seed",
+                                     "18446744073709551615", "--stats", "--renderer", "software"});
     ASSERT_TRUE(r.run) << r.error;
     EXPECT_EQ(o.windowWidth, 540);
     EXPECT_EQ(o.windowHeight, 960);
@@ -32,6 +32,8 @@ TEST(GameOptions, ParsesWhatAPlayerOrTesterTypes) {
     EXPECT_EQ(run.window.width, 540);
     EXPECT_EQ(run.window.height, 960);
     EXPECT_TRUE(run.window.fullscreen);
+    EXPECT_TRUE(run.stats);
+    EXPECT_EQ(run.window.renderer, engine::View::RendererChoice::Software);
 }
 
 TEST(GameOptions, TheDataFolderIsDataElseTheGamesVariable) {
@@ -120,6 +122,8 @@ TEST(GameOptions, MistakesEndWithExitCodeTwoAndSayWhat) {
         {"window trailing junk", {"--window", "540x960px"}, "--window"},
         {"seed negative", {"--seed", "-5"}, "--seed"},
         {"flag with a value", {"--mute=yes"}, "--mute"},
+        {"unknown renderer", {"--renderer", "vulkan"}, "--renderer"},
+        {"renderer without a value", {"--renderer"}, "--renderer"},
         {"screenshot of an endless run", {"--screenshot", "a.png"}, "--screenshot"},
         {"asset folder missing", {"--assets", "/nonexistent/starpop"}, "--assets"},
     };
@@ -142,7 +146,7 @@ TEST(GameOptions, HelpEndsWithExitCodeZeroAndListsEveryOption) {
     const std::string text = GameOptions::usage("starpop");
     for (const char* option :
          {"--window", "--fullscreen", "--mute", "--assets", "--data", "--level", "--board",
-          "--headless", "--frames", "--screenshot", "--seed", "--help"}) {
+          "--headless", "--frames", "--screenshot", "--seed", "--stats", "--renderer", "--help"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
 }

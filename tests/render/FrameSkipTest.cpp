@@ -1,0 +1,96 @@
+// A renderer that skips frames showing nothing new must show exactly what a full redraw
+// shows, on every frame. Real sessions drive this: the game's start-up through the loading
+// screen into a golden replay of a level to its result, and the idle main page. Each frame is
+// rendered with skipping on; the pixels it leaves are then compared with a full redraw of the
+// same frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameOptions.h"
+#include "app/Replay.h"
+#include "board/Bubble.h"
+#include "board/LevelReadFromJson.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+struct Session {
+    const char* name;
+    std::vector<std::string> args;
+    int frames;  // 0: the replay's own length
+};
+
+class FrameSkipTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        Replay::stopSession();
+        LevelReadFromJson::clear();
+        Bubble::resetStaticElements();
+    }
+};
+
+TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
+    const std::string replay = std::string(STARPOP_TEST_FIXTURE_DIR) + "/../replays/level1.json";
+    const Session sessions[] = {
+        {"golden replay of level 1", {"--replay", replay}, 0},
+        {"idle main page", {}, 240},
+    };
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.name);
+        int frames = s.frames;
+        if (frames == 0) {
+            Replay golden;
+            std::string error;
+            ASSERT_TRUE(golden.readFromFile(replay, error)) << error;
+            frames = static_cast<int>(golden.frames);
+        }
+        // A small phone-shaped frame keeps the comparison fast; the game fits it as any other.
+        GameHarness::Options options;
+        options.frameSize = {270, 480};
+        GameHarness harness(options);
+        GameOptions game;
+        std::vector<std::string_view> args = {"--headless", "--assets", STARPOP_TEST_ASSET_DIR,
+                                              "--data", harness.dataDir()};
+        for (const std::string& a : s.args)
+            args.push_back(a);
+        const auto parsed = game.parseArguments(args);
+        ASSERT_TRUE(parsed.run) << parsed.error;
+        game.apply();
+        harness.launchGame();
+
+        engine::Renderer* renderer = harness.director()->getRenderer();
+        ASSERT_NE(renderer, nullptr);
+        renderer->setSkipUnchangedFrames(true);
+        int skipped = 0;
+        int mismatches = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            harness.step();
+            const bool drawn = harness.director()->drawScene();
+            const engine::Image kept = renderer->readPixels();
+            renderer->drawFrame(*harness.scene());
+            const engine::Image redrawn = renderer->readPixels();
+            ASSERT_FALSE(redrawn.empty());
+            if (!drawn)
+                ++skipped;
+            if (kept.getPixels() != redrawn.getPixels()) {
+                if (++mismatches <= 5) {
+                    ADD_FAILURE() << "frame " << frame << (drawn ? " (drawn)" : " (skipped)")
+                                  << " differs from a full redraw";
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        // The check means something only if frames were skipped, and the session moved.
+        EXPECT_GT(skipped, 0);
+        EXPECT_LT(skipped, frames);
+        std::printf("[ %s: %d of %d frames skipped ]\n", s.name, skipped, frames);
+        Replay::stopSession();
+    }
+}
+
+}  // namespace
