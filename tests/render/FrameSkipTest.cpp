@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/GameOptions.h"
-#include "app/Replay.h"
+#include "app/ReplaySession.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/render/Image.h"
@@ -28,7 +28,7 @@ struct Session {
 class FrameSkipTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        Replay::stopSession();
+        ReplaySession::stop();
         LevelReadFromJson::clear();
         Bubble::resetStaticElements();
     }
@@ -89,7 +89,7 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         EXPECT_GT(skipped, 0);
         EXPECT_LT(skipped, frames);
         std::printf("[ %s: %d of %d frames skipped ]\n", s.name, skipped, frames);
-        Replay::stopSession();
+        ReplaySession::stop();
     }
 }
 
