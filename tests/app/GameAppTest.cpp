@@ -127,9 +127,18 @@ TEST_F(GameAppTest, StartUpSetsSearchPathsFrameRateAndTheFirstScene) {
 // On a phone the process, and so the frame's global, outlives a launch: a second launch on
 // another screen must not keep the first screen's numbers or the last level's narrower walls.
 TEST_F(GameAppTest, ASecondLaunchInTheSameProcessTakesTheNewScreenWhole) {
+    // What a launch on the tablet alone gives.
+    AppVisibleGameFrame alone;
+    {
+        GameApp app;
+        ASSERT_TRUE(app.startUp(headless({1536, 2048})));
+        alone = g_visibleframeRect;
+        app.shutDown();
+    }
+    resetEngine();
     {
         GameApp first;
-        ASSERT_TRUE(first.startUp(headless({1080, 1920})));
+        ASSERT_TRUE(first.startUp(headless({1080, 2400})));
         g_visibleframeRect.setDesignRect({655.f, 1165.f});  // as a level sets its walls
         first.shutDown();
     }
@@ -138,14 +147,17 @@ TEST_F(GameAppTest, ASecondLaunchInTheSameProcessTakesTheNewScreenWhole) {
     GameApp second;
     ASSERT_TRUE(second.startUp(headless({1536, 2048})));
     const AppVisibleGameFrame& f = g_visibleframeRect;
-    EXPECT_NE(f.width, left.width);
-    EXPECT_NEAR(f.width, 768.f, 0.01f);
-    EXPECT_NEAR(f.height, 1024.f, 0.01f);
-    EXPECT_NEAR(f.originY, 70.5f, 0.01f);
+    EXPECT_NE(f.visibleRect, left.visibleRect) << "the two screens should differ";
+    EXPECT_EQ(f.visibleRect, alone.visibleRect);
     EXPECT_EQ(f.visibleRect, Director::getInstance()->getVisibleRect());
-    EXPECT_EQ(f.top, Vec2(384.f, 70.5f + 1024.f));
-    EXPECT_EQ(f.bottomRight, Vec2(768.f, 70.5f));
-    EXPECT_EQ(f.getDesignRect(), Rect(0, 0, 768, 1165));
+    EXPECT_EQ(f.width, alone.width);
+    EXPECT_EQ(f.height, alone.height);
+    EXPECT_EQ(f.center, alone.center);
+    EXPECT_EQ(f.top, alone.top);
+    EXPECT_EQ(f.bottomRight, alone.bottomRight);
+    EXPECT_EQ(f.column, alone.column);
+    EXPECT_EQ(f.getDesignRect(), alone.getDesignRect());
+    EXPECT_NE(f.getDesignRect(), left.getDesignRect()) << "the level's walls stayed";
     second.shutDown();
 }
 
