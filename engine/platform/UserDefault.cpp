@@ -245,6 +245,24 @@ void UserDefault::setStringForKey(std::string_view key, std::string_view value) 
     write();
 }
 
+UserDefault::Batch& UserDefault::Batch::setInteger(std::string_view key, int value) {
+    changes_[std::string(key)] = value;
+    return *this;
+}
+
+UserDefault::Batch& UserDefault::Batch::setString(std::string_view key, std::string_view value) {
+    changes_[std::string(key)] = std::string(value);
+    return *this;
+}
+
+void UserDefault::commit(const Batch& batch) {
+    if (batch.empty())
+        return;
+    for (const auto& [key, value] : batch.changes_.items())
+        values_[key] = value;
+    write();
+}
+
 void UserDefault::deleteValueForKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end())

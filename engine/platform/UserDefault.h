@@ -31,6 +31,21 @@ class UserDefault {
     std::string getStringForKey(std::string_view key, std::string_view defaultValue = {}) const;
     void setStringForKey(std::string_view key, std::string_view value);
 
+    // Several values to be stored as one change. Collect them, then hand the batch to commit().
+    class Batch {
+      public:
+        Batch& setInteger(std::string_view key, int value);
+        Batch& setString(std::string_view key, std::string_view value);
+        bool empty() const { return changes_.empty(); }
+
+      private:
+        friend class UserDefault;
+        nlohmann::json changes_ = nlohmann::json::object();
+    };
+    // Stores every value of `batch` in one write: when it returns all of them are on disk, and
+    // a crash at any moment leaves either all old values or all new ones, never a mix.
+    void commit(const Batch& batch);
+
     void deleteValueForKey(std::string_view key);
     bool hasKey(std::string_view key) const;
 

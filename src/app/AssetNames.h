@@ -120,7 +120,31 @@
     X(ResultStar2, "Panel/star2.png")            \
     X(ResultStarBlank0, "Panel/starblank0.png")  \
     X(ResultStarBlank1, "Panel/starblank1.png")  \
-    X(ResultStarBlank2, "Panel/starblank2.png")
+    X(ResultStarBlank2, "Panel/starblank2.png")  \
+    X(ScoreBox, "Panel/score_rect.png")          \
+    X(GoalFrame, "Panel/target.png")             \
+    X(PlayButton, "Panel/button/play.png")       \
+    X(NextButton, "Panel/button/next.png")       \
+    X(HomeButton, "Panel/button/home.png")       \
+    X(ReloadButton, "Panel/button/reload.png")   \
+    X(Planet0, "res/planet_0.png")               \
+    X(Planet1, "res/planet_1.png")               \
+    X(Planet2, "res/planet_2.png")               \
+    X(Planet3, "res/planet_3.png")               \
+    X(Planet4, "res/planet_4.png")               \
+    X(Planet5, "res/planet_5.png")               \
+    X(PlanetDone1, "res/planet1.png")            \
+    X(PlanetDone2, "res/planet2.png")            \
+    X(PlanetDone3, "res/planet3.png")            \
+    X(PlanetDone4, "res/planet4.png")            \
+    X(PlanetDone5, "res/planet5.png")            \
+    X(LockedPlanet, "res/lockedPlanet.png")      \
+    X(LevelsBackground, "Locked/LevelPage.jpg")  \
+    X(LevelUnlocked, "unlocked.png")             \
+    X(LevelLocked, "locked.png")                 \
+    X(LevelStars1, "star1.png")                  \
+    X(LevelStars2, "star2.png")                  \
+    X(LevelStars3, "star3.png")
 
 // Named animations of "animations/animations.plist".
 #define STARPOP_ANIMATION_NAMES(X)                 \
@@ -137,12 +161,13 @@
     X(CageBlast, "blastcircular")
 
 // Bitmap fonts, particle files, skeletons (json + atlas pairs), body files.
-#define STARPOP_FONT_NAMES(X)                     \
-    X(PanelScore, "Panel/newFont/panelscore.fnt") \
-    X(Score, "Panel/newFont/score.fnt")           \
-    /* menus */                                   \
-    X(LevelNumber, "Panel/newFont/levelNo.fnt")   \
-    X(TargetCaption, "Panel/newFont/targetpanel.fnt")
+#define STARPOP_FONT_NAMES(X)                         \
+    X(PanelScore, "Panel/newFont/panelscore.fnt")     \
+    X(Score, "Panel/newFont/score.fnt")               \
+    /* menus */                                       \
+    X(LevelNumber, "Panel/newFont/levelNo.fnt")       \
+    X(TargetCaption, "Panel/newFont/targetpanel.fnt") \
+    X(LevelButton, "levelbuttonfont.fnt")
 
 #define STARPOP_PARTICLE_NAMES(X)                        \
     X(PortalParticle, "animations/portalparticle.plist") \

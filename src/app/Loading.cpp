@@ -4,8 +4,8 @@
 #include "app/AssetNames.h"
 #include "app/GameOptions.h"
 #include "app/ScreenBackground.h"
+#include "app/ScreenFlow.h"
 #include "app/SoundManager.h"
-#include "board/BoardPreview.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/AnimationCache.h"
@@ -13,7 +13,6 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/TransitionFade.h"
-#include "menus/MainPage.h"
 
 using namespace engine;
 
@@ -74,12 +73,5 @@ void Loading::loadResources() {
 }
 
 RefPtr<Scene> Loading::createNextScene() {
-    if (const std::string& board = GameOptions::current().boardFile; !board.empty())
-        return BoardPreview::createScene(board);
-    if (const int level = GameOptions::current().level; level > 0) {
-        if (RefPtr<Scene> scene = MainPage::createLevelScene(level))
-            return scene;
-        ENGINE_LOGW("Loading: level %d cannot be started; showing the main page", level);
-    }
-    return MainPage::createScene();
+    return ScreenFlow::createFirstScene();
 }

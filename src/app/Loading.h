@@ -46,8 +46,8 @@ class Loading : public engine::Layer {
     // "res/planet_" + index + ".png", index 0 to 6.
     static std::string planetImageName(int index);
 
-    // What the load fades to: the level given by --level when it can be started, otherwise
-    // the main page.
+    // What the load fades to: the screen flow's first screen (the main page, unless the
+    // command line names a level or a board).
     static engine::RefPtr<engine::Scene> createNextScene();
 
   private:

@@ -7,5 +7,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Replay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplaySession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenBackground.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFlow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundManager.cpp
 )

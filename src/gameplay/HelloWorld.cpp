@@ -8,6 +8,7 @@
 #include "app/AssetNames.h"
 #include "app/PhysicsTags.h"
 #include "app/ScreenBackground.h"
+#include "app/ScreenFlow.h"
 #include "app/SoundManager.h"
 #include "board/BoardGrid.h"
 #include "board/BoardRules.h"
@@ -33,12 +34,6 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "gameplay/ShotLanding.h"
-#include "menus/MainPage.h"
-
-#if __has_include("menus/LevelPage.h")
-#include "menus/LevelPage.h"
-#define STARPOP_HAS_LEVEL_PAGE 1
-#endif
 
 namespace {
 
@@ -398,12 +393,10 @@ void HelloWorld::onKeyReleased(engine::KeyCode key) {
         return;
     // The level is left: nothing under it should also act on this back key.
     engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
-#ifdef STARPOP_HAS_LEVEL_PAGE
-    engine::Director::getInstance()->replaceScene(LevelPage::createScene());
-#else
-    // Until the level page exists the way back leads to the main page.
-    engine::Director::getInstance()->replaceScene(MainPage::createScene());
-#endif
+    if (leavingForMenus_)
+        return;
+    leavingForMenus_ = true;
+    ScreenFlow::showLevelPage(ScreenFlow::Transition::fade(kBackFadeSeconds));
 }
 
 // ---- aiming and firing -----------------------------------------------------------------------

@@ -78,8 +78,9 @@ class HelloWorld : public engine::Layer, public BoardHost {
     // listeners and the scheduled tasks. False when the layer cannot be set up. The board
     // modes run it first in their own set-up.
     virtual bool init();
-    // Back leaves for the level page at once, storing nothing.
+    // Back leaves for the level page, storing nothing.
     void onKeyReleased(engine::KeyCode key);
+    static constexpr float kBackFadeSeconds = 0.5f;
 
     // ---- aiming and firing ------------------------------------------------------------
     // Degrees of `to - from`, counter-clockwise from +x.
@@ -205,6 +206,8 @@ class HelloWorld : public engine::Layer, public BoardHost {
     bool levelOver = false;
     // The level-complete sequence has started; it runs once.
     bool levelCompleteStarted = false;
+    // Back has been pressed; the level page is on its way.
+    bool leavingForMenus_ = false;
     MyRay aimRay;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     // Bubbles in flight; the cannon appends, the per-frame step moves element 0.

@@ -4,6 +4,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/ScreenFlow.h"
 #include "app/SoundManager.h"
 #include "board/BoardRules.h"
 #include "board/Level.h"
@@ -22,9 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/ui/LayerColor.h"
-#include "engine/ui/TransitionMoveInB.h"
 #include "gameplay/HelloWorld.h"
-#include "menus/WinLoose.h"
 
 namespace {
 
@@ -59,11 +58,8 @@ void dropFiredBody(Bubble* bubble) {
 }
 
 void showResults(int level, int score, int outcome, int stars) {
-    RefPtr<engine::Scene> results = WinLoose::createScene(level, score, outcome, stars);
-    if (!results)
-        return;
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionMoveInB::create(kResultsTransitionSeconds, results));
+    ScreenFlow::showResults(level, score, outcome, stars,
+                            ScreenFlow::Transition::moveInFromBottom(kResultsTransitionSeconds));
 }
 
 HelloWorld::DecidedCallback& decidedCallback() {
@@ -258,7 +254,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                     engine::CallFuncN::create([level](engine::Node* node) {
                         const HelloWorld* owner =
                             dynamic_cast<HelloWorld*>(node->getParent()->getParent());
-                        showResults(level, owner ? owner->score : 0, WinLoose::kLost,
+                        showResults(level, owner ? owner->score : 0, ScreenFlow::kLevelLost,
                                     owner ? owner->earnedStars : 0);
                     }),
                 }));
@@ -270,7 +266,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                 engine::DelayTime::create(kWinDelaySeconds),
                 engine::CallFuncN::create([](engine::Node* node) {
                     const auto* owner = static_cast<HelloWorld*>(node);
-                    showResults(owner->levelNumber, owner->score, WinLoose::kWon,
+                    showResults(owner->levelNumber, owner->score, ScreenFlow::kLevelWon,
                                 owner->earnedStars);
                 }),
             }));

@@ -1,17 +1,11 @@
 #include "menus/MainPage.h"
 
-#include <string>
-
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
-#include "app/GameOptions.h"
 #include "app/HostCalls.h"
 #include "app/ScreenBackground.h"
-#include "board/Bubble.h"
-#include "board/Level.h"
-#include "board/LevelReadFromJson.h"
+#include "app/ScreenFlow.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
@@ -21,9 +15,6 @@
 #include "engine/ui/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "engine/ui/TransitionFade.h"
-#include "gameplay/RotateLevel.h"
-#include "gameplay/ScrollLevel.h"
 
 using namespace engine;
 
@@ -70,7 +61,7 @@ bool MainPage::init() {
     }
 
     auto playItem = MenuItemImage::create(image::MainPlay, image::MainPlay,
-                                          [this](Ref* sender) { play(sender); });
+                                          [this](Ref* sender) { goToPlanetPage(sender); });
     playItem->setName(kPlayName);
     // Without its picture the play button has no size: nothing to see or tap, and no way into
     // the game at all. A plain panel of the picture's size stands in.
@@ -114,10 +105,7 @@ bool MainPage::init() {
     addChild(soundSwitch);
 
     auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](KeyCode key) {
-        if (key == KeyCode::Back)
-            Director::getInstance()->end();
-    };
+    keys->onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
                                                                                           this);
 
@@ -128,37 +116,19 @@ bool MainPage::init() {
     return true;
 }
 
-RefPtr<Scene> MainPage::createLevelScene(int levelNumber) {
-    const std::string file = "levelData/levelData" + std::to_string(levelNumber) + ".json";
-    if (!LevelReadFromJson::read_Json(file)) {
-        ENGINE_LOGW("MainPage: level %d cannot be read from %s", levelNumber, file.c_str());
-        return nullptr;
-    }
-    Bubble::resetStaticElements();
-    switch (LevelReadFromJson::levelType) {
-        case Level::CLEAR_TOP:
-        case Level::FREE_KITTY:
-            return ScrollLevel::createScene(LevelReadFromJson::levelType, levelNumber);
-        case Level::ROTATING:
-            return RotateLevel::createScene(LevelReadFromJson::levelType, levelNumber);
-        default:
-            ENGINE_LOGW("MainPage: level %d has type %d, which has no board", levelNumber,
-                        LevelReadFromJson::levelType);
-            return nullptr;
-    }
+void MainPage::goToPlanetPage(Ref*) {
+    // One tap turns one page, even if a second lands before the turn begins.
+    if (leaving_)
+        return;
+    leaving_ = true;
+    ScreenFlow::showPlanetPage(ScreenFlow::Transition::pageTurn(kPageTurnSeconds));
 }
 
-void MainPage::play(Ref*) {
-    const int asked = GameOptions::current().level;
-    const int level = asked > 0 ? asked : kDefaultLevel;
-    RefPtr<Scene> scene = createLevelScene(level);
-    if (!scene)
+void MainPage::onKeyReleased(KeyCode key) {
+    if (key != KeyCode::Back)
         return;
-    // One tap starts one level, even if a second lands before the fade begins.
-    if (auto* menu = getChildByName<Menu>(kMenuName))
-        menu->setEnabled(false);
-    // The music, when on, is already playing and goes on into the level.
-    Director::getInstance()->replaceScene(TransitionFade::create(kLevelFadeSeconds, scene));
+    Director::getInstance()->getEventDispatcher()->markKeyHandled();
+    ScreenFlow::quit();
 }
 
 void MainPage::like(Ref*) {

@@ -1,16 +1,24 @@
 #include "menus/WinLoose.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "app/HostCalls.h"
 #include "app/ScreenBackground.h"
+#include "app/ScreenFlow.h"
+#include "app/SoundManager.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
-#include "menus/MainPage.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "menus/PlanetPage.h"
+#include "menus/ProgressStore.h"
+#include "menus/ScreenLayout.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -27,7 +35,16 @@ constexpr const char* kStars[] = {image::ResultStar0, image::ResultStar1, image:
 constexpr const char* kBlankStars[] = {image::ResultStarBlank0, image::ResultStarBlank1,
                                        image::ResultStarBlank2};
 
+RefPtr<engine::Sprite> spriteOrEmpty(const char* file) {
+    RefPtr<engine::Sprite> sprite = engine::Sprite::create(file);
+    return sprite ? sprite : engine::Sprite::create();
+}
+
 }  // namespace
+
+std::string WinLoose::starValueToString(std::span<const int> list, int count) {
+    return ProgressStore::formatList(list, count);
+}
 
 RefPtr<engine::Scene> WinLoose::createScene(int level, int score, int state, int stars) {
     levelNumber = level;
@@ -37,15 +54,16 @@ RefPtr<engine::Scene> WinLoose::createScene(int level, int score, int state, int
     ++resultsShown;
     RefPtr<engine::Scene> scene = engine::Scene::create();
     RefPtr<WinLoose> layer(new WinLoose());
-    if (!layer->init())
-        return nullptr;
-    layer->setName(kLayerName);
-    scene->addChild(layer);
+    if (layer->init())
+        scene->addChild(layer);
     return scene;
 }
 
 bool WinLoose::init() {
+    setName(kLayerName);
     const bool won = gameState == kWon;
+    SoundManager::shared().playBgmusic(false);
+
     const Vec2 centre = g_visibleframeRect.center;
     if (RefPtr<ScreenBackground> bg = ScreenBackground::create(image::Background1)) {
         bg->setOpacity(100);
@@ -53,21 +71,59 @@ bool WinLoose::init() {
     }
 
     RefPtr<engine::Sprite> panel = engine::Sprite::create(image::ResultPanel);
-    if (!panel)
+    if (!panel) {
         panel = engine::Sprite::create();
+        panel->setContentSize({620, 820});
+    }
+    panel->setName(kPanelName);
     panel->setPosition(centre);
-    addChild(panel);
     const engine::Size size = panel->getContentSize();
+    panel->setScale(ScreenLayout::fitScale({size.width, size.height + 60}, 0.94f, 0.94f));
+    addChild(panel);
+
+    auto button = [this](const char* file, const char* name, bool home) {
+        RefPtr<engine::MenuItemImage> item =
+            engine::MenuItemImage::create(file, file, [this, home](engine::Ref* s) {
+                if (home)
+                    goHome(s);
+                else
+                    restartGame(s);
+            });
+        item->setName(name);
+        return item;
+    };
+    RefPtr<engine::Menu> menu = engine::Menu::create();
+    if (won) {
+        RefPtr<engine::MenuItemImage> next = button(image::NextButton, kNextName, false);
+        next->setPosition(size.width / 2, next->getContentSize().height / 2);
+        menu->addChild(next);
+    } else {
+        RefPtr<engine::MenuItemImage> home = button(image::HomeButton, kHomeName, true);
+        const engine::Size h = home->getContentSize();
+        home->setPosition(size.width / 2 - h.width / 2, h.height / 2);
+        menu->addChild(home);
+        RefPtr<engine::MenuItemImage> reload = button(image::ReloadButton, kReloadName, false);
+        const engine::Size r = reload->getContentSize();
+        reload->setPosition(size.width / 2 + r.width / 2, r.height / 2);
+        menu->addChild(reload);
+    }
+    menu->setPosition(Vec2(0, 0));
+    panel->addChild(menu, 11);
+
+    if (won) {
+        ProgressStore::recordWin(levelNumber, currentScore, currentlevelStar);
+        SoundManager::shared().PlaySound(SoundId::LevelCleared);
+        ProgressStore::save();
+    } else {
+        SoundManager::shared().PlaySound(SoundId::LevelFailed);
+    }
 
     RefPtr<engine::Label> number = engine::Label::createWithBitmapFont(
         font::LevelNumber, std::to_string(levelNumber), engine::TextHAlignment::Center);
     number->setPosition(size.width / 2 + 65, size.height - 95);
     panel->addChild(number, 4);
 
-    RefPtr<engine::Sprite> picture =
-        engine::Sprite::create(won ? image::ResultWon : image::ResultLost);
-    if (!picture)
-        picture = engine::Sprite::create();
+    RefPtr<engine::Sprite> picture = spriteOrEmpty(won ? image::ResultWon : image::ResultLost);
     picture->setName(won ? "completed" : "failed");
     const float pictureHeight = picture->getContentSize().height;
     picture->setPosition(size.width / 2, size.height / 2 - 1.5f * pictureHeight);
@@ -78,50 +134,73 @@ bool WinLoose::init() {
     caption->setPosition(picture->getPosition() - Vec2{0, pictureHeight / 2});
     panel->addChild(caption, 4);
 
+    RefPtr<engine::Sprite> box = spriteOrEmpty(image::ScoreBox);
+    const engine::Size boxSize = box->getContentSize();
+    box->setPosition(caption->getPosition() - Vec2{0, boxSize.height});
+    panel->addChild(box);
+
     RefPtr<engine::Label> value = engine::Label::createWithBitmapFont(
         font::Score, std::to_string(currentScore), engine::TextHAlignment::Center);
     value->setName("score");
-    value->setPosition(caption->getPosition() - Vec2{0, value->getContentSize().height});
-    panel->addChild(value, 4);
+    value->setPosition(boxSize.width / 2,
+                       boxSize.height / 2 + value->getContentSize().height / 2 - 25);
+    box->addChild(value, 4);
 
+    // The level's best stars so far, which after a loss are those of earlier wins.
+    const int stored = levelNumber >= 1 && levelNumber <= ProgressStore::kLevelCount
+                           ? PlanetPage::levelStars[static_cast<size_t>(levelNumber - 1)]
+                           : 0;
     for (int i = 0; i < 3; ++i) {
-        const char* file = i < currentlevelStar ? kStars[i] : kBlankStars[i];
-        RefPtr<engine::Sprite> star = engine::Sprite::create(file);
-        if (!star)
-            continue;
-        const engine::Size s = star->getContentSize();
-        star->setName(file);
-        star->setPosition((static_cast<float>(i) + 1) * s.width, size.height - s.height - 70);
-        panel->addChild(star);
+        for (const char* file : {kBlankStars[i], i < stored ? kStars[i] : nullptr}) {
+            if (!file)
+                continue;
+            RefPtr<engine::Sprite> star = engine::Sprite::create(file);
+            if (!star)
+                continue;
+            const engine::Size s = star->getContentSize();
+            star->setName(file);
+            star->setPosition((static_cast<float>(i) + 1) * s.width, size.height - s.height - 70);
+            panel->addChild(star);
+        }
     }
 
-    SoundManager::shared().PlaySound(won ? SoundId::LevelCleared : SoundId::LevelFailed);
-
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    RefPtr<engine::EventListenerTouchOneByOne> touches =
-        engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](engine::Touch*) { return true; };
-    touches->onTouchEnded = [this](engine::Touch*) { restartGame(); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
     return true;
 }
 
-void WinLoose::restartGame() {
+void WinLoose::goHome(engine::Ref* /*sender*/) {
     if (leaving_)
         return;
-    RefPtr<engine::Scene> next = MainPage::createLevelScene(levelNumber);
-    if (!next)
-        next = MainPage::createScene();
-    if (!next)
-        return;
     leaving_ = true;
-    engine::Director::getInstance()->replaceScene(next);
+    ScreenFlow::showPlanetPage(ScreenFlow::Transition::moveInFromRight(kLeaveSeconds));
+    if (SoundManager::shared().isBgMusicPlaying())
+        SoundManager::shared().playBgmusic(true);
 }
 
-void WinLoose::onKeyReleased(engine::KeyCode /*key*/) {
-    // The results stay until the player taps; the back key does not skip past them.
+void WinLoose::restartGame(engine::Ref* /*sender*/) {
+    if (leaving_)
+        return;
+    leaving_ = true;
+    if (SoundManager::shared().isBgMusicPlaying())
+        SoundManager::shared().playBgmusic(true);
+    if (levelNumber % 2 == 0)
+        callInterstitialAdd();
+    const auto how = ScreenFlow::Transition::moveInFromRight(kLeaveSeconds);
+    if (gameState == kWon && PlanetPage::unlockedLevelNo % ProgressStore::kLevelsPerPlanet == 1)
+        ScreenFlow::showPlanetPage(how);
+    else
+        ScreenFlow::showLevelPage(how);
+}
+
+void WinLoose::callInterstitialAdd() {
+    HostCalls::fullPageAd();
+}
+
+void WinLoose::onKeyReleased(engine::KeyCode key) {
+    // The results stay until the player picks a way on; Back does not skip past them.
+    if (key == engine::KeyCode::Back)
+        engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
 }

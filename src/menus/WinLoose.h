@@ -1,20 +1,36 @@
 #pragma once
 
+#include <span>
+#include <string>
+
+#include "app/ScreenFlow.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
 
-// WinLoose is the screen shown when a level has been decided: the level number, whether it
-// was completed or failed, the score and the stars of the game just played. A tap anywhere
-// plays the level again. The outcome reaches it through the static members, set by the scene
-// factory, which the gameplay layer calls.
+// WinLoose is the results page, shown when a level has been decided: the level number, a
+// completed or failed picture, the score of the game just played and the level's best stars.
+// A win is stored in the progress before anything is shown. After a win Next leads on (to the
+// planet page when the win opened a new planet, else the level page); after a loss Home leads
+// to the planet page and Reload to the level page. Back does nothing here.
+//
+// The outcome reaches it through the static members, set by the scene factory, which the
+// gameplay layer calls.
 class WinLoose : public engine::Layer {
   public:
-    static constexpr int kLost = 0;
-    static constexpr int kWon = 1;
+    static constexpr int kLost = ScreenFlow::kLevelLost;
+    static constexpr int kWon = ScreenFlow::kLevelWon;
+    static constexpr float kLeaveSeconds = 0.2f;
 
-    // Stores the outcome in the static members below, then builds the screen.
+    static constexpr const char* kLayerName = "WinLoose";
+    static constexpr const char* kPanelName = "panel";
+    static constexpr const char* kNextName = "next";
+    static constexpr const char* kHomeName = "home";
+    static constexpr const char* kReloadName = "reload";
+
+    // Stores the outcome in the static members below, then builds the page.
     static engine::RefPtr<engine::Scene> createScene(int level, int score, int state, int stars);
 
     // The level just played, counted from 1.
@@ -28,10 +44,16 @@ class WinLoose : public engine::Layer {
     // outcome after it changes.
     static int resultsShown;
 
-    // Plays the level again; the first screen when it cannot be started.
-    void restartGame();
+    // The first `count` entries of `list` as stored: decimal numbers joined by commas.
+    static std::string starValueToString(std::span<const int> list, int count);
 
-    static constexpr const char* kLayerName = "WinLoose";
+    // Home: the planet page.
+    void goHome(engine::Ref* sender);
+    // Next and Reload: the level page, or the planet page after a win that opened a planet;
+    // an advert first after an even level.
+    void restartGame(engine::Ref* sender);
+    // Asks the host for a full-screen advert.
+    static void callInterstitialAdd();
 
   private:
     WinLoose() = default;

@@ -27,8 +27,11 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TransitionFade.h"
+#include "engine/ui/TransitionPageTurn.h"
 #include "gameplay/HelloWorld.h"
+#include "menus/GameOverPage.h"
 #include "menus/MainPage.h"
+#include "menus/PlanetPage.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
@@ -336,30 +339,21 @@ HelloWorld* runningLevel(GameHarness& h) {
     return s->getChildByName<HelloWorld>("scrollLayer");
 }
 
-TEST_F(MainPageAfterLoading, PlayStartsTheLevelGivenOnTheCommandLineElseLevelOne) {
-    struct Case {
-        const char* name;
-        int option;
-        int expectedLevel;
-    };
-    const Case cases[] = {
-        {"no --level", 0, MainPage::kDefaultLevel},
-        {"--level 2", 2, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartedWithOptions started(*h_, c.option);
+TEST_F(MainPageAfterLoading, PlayTurnsThePageToThePlanetPageWhateverTheLevelOption) {
+    for (int option : {0, 2}) {
+        SCOPED_TRACE("--level " + std::to_string(option));
+        StartedWithOptions started(*h_, option);
         showNewMainPage();
         tapNode(MainPage::kPlayName);
-        // Through a 0.5 s fade.
-        for (int i = 0; i < 40 && !runningLevel(*h_); ++i)
-            h_->step();
-        HelloWorld* level = runningLevel(*h_);
-        ASSERT_NE(level, nullptr) << "the level scene should run after the fade";
-        EXPECT_EQ(level->levelNumber, c.expectedLevel);
-        // Hand-made levels are of the two scrolling kinds.
-        EXPECT_TRUE(LevelReadFromJson::levelType == Level::CLEAR_TOP ||
-                    LevelReadFromJson::levelType == Level::FREE_KITTY);
+        h_->step();
+        auto* turn = dynamic_cast<TransitionPageTurn*>(h_->scene());
+        ASSERT_NE(turn, nullptr) << "a page turn";
+        EXPECT_FLOAT_EQ(turn->getDuration(), 1.f);
+        EXPECT_FALSE(turn->isBackwards());
+        EXPECT_NE(turn->getInScene()->getChildByName(PlanetPage::kLayerName), nullptr);
+        h_->stepSeconds(1.1f);
+        EXPECT_NE(h_->scene()->getChildByName(PlanetPage::kLayerName), nullptr);
+        EXPECT_EQ(runningLevel(*h_), nullptr);
     }
 }
 
@@ -367,7 +361,7 @@ TEST_F(LoadingTest, TheLevelOptionGoesStraightIntoThatLevelAfterTheLoad) {
     struct Case {
         const char* name;
         int level;
-        bool playable;  // else the main page, with a log line naming the level
+        bool playable;  // else its intro panel, saying so, with a log line naming the level
     };
     const Case cases[] = {
         {"a level that exists", 3, true},
@@ -379,29 +373,23 @@ TEST_F(LoadingTest, TheLevelOptionGoesStraightIntoThatLevelAfterTheLoad) {
         StartedWithOptions started(h, c.level);
         LogCapture log;
         h.launchGame();
-        for (int i = 0; i < 30 && !runningLevel(h) && !onMainPage(h); ++i)
+        auto onIntro = [&h] {
+            Scene* s = h.scene();
+            return s && !s->isTransition() && s->getChildByName(GameOverPage::kLayerName);
+        };
+        for (int i = 0; i < 30 && !runningLevel(h) && !onIntro(); ++i)
             h.step();
         if (c.playable) {
             HelloWorld* level = runningLevel(h);
             ASSERT_NE(level, nullptr);
             EXPECT_EQ(level->levelNumber, c.level);
         } else {
-            EXPECT_TRUE(onMainPage(h));
+            ASSERT_TRUE(onIntro());
+            EXPECT_NE(h.findNode(GameOverPage::kMessageName), nullptr) << "says why";
+            EXPECT_EQ(h.findNode(GameOverPage::kPlayName), nullptr) << "and offers no Play";
             EXPECT_GE(log.countContaining("level " + std::to_string(c.level)), 1);
         }
     }
-}
-
-TEST_F(MainPageAfterLoading, PlayOnALevelThatCannotBeReadStaysHere) {
-    LogCapture log;
-    ASSERT_EQ(GameOptions::current().level, 0);
-    // Level 1 is the default; with the asset root elsewhere its file is missing.
-    FileUtils::getInstance()->setAssetRoot(::testing::TempDir());
-    Scene* before = h_->scene();
-    tapNode(MainPage::kPlayName);
-    h_->step(40);
-    EXPECT_EQ(h_->scene(), before);
-    EXPECT_GE(log.countContaining("levelData/levelData1.json"), 1);
 }
 
 // Screenshots of the loading screen and the main page on three screen shapes. The backgrounds

@@ -12,6 +12,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/ScreenBackground.h"
+#include "app/ScreenFlow.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -375,7 +376,7 @@ TEST_P(ScreenShapes, AResizedWindowKeepsTheLevelWholeAndPlayable) {
     harness->launchGame();
     auto* main = stepUntilLayer<MainPage>(MainPage::kLayerName, 600);
     ASSERT_NE(main, nullptr);
-    main->play(nullptr);
+    ASSERT_TRUE(ScreenFlow::startLevel(1, ScreenFlow::Transition::fade(0.5f)));
     auto* layer = stepUntilLayer<HelloWorld>("scrollLayer", 600);
     ASSERT_NE(layer, nullptr);
     harness->step(30);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/ScreenFlow.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -233,7 +234,7 @@ Outcome playThrough(GameHarness& h) {
     fireShots(h);
     h.step(300);
 
-    if (RefPtr<Scene> scene = MainPage::createLevelScene(kEveryKindLevel)) {
+    if (RefPtr<Scene> scene = ScreenFlow::createLevelScene(kEveryKindLevel)) {
         h.director()->replaceScene(scene);
         out.everyKindLevel = stepUntil(h, 30, [&] { return levelLayer(h) != nullptr; });
         fireShots(h);
