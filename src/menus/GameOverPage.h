@@ -21,6 +21,7 @@ class GameOverPage : public engine::Layer {
     static constexpr const char* kLayerName = "GameOverPage";
     static constexpr const char* kPanelName = "panel";
     static constexpr const char* kPlayName = "play";
+    static constexpr const char* kNumberName = "levelNumber";
     static constexpr const char* kGoalName = "goal";
     static constexpr const char* kMessageName = "message";
     static constexpr const char* kGoalIconName = "targeticon";

@@ -100,10 +100,9 @@ bool LevelPage::init() {
                     button->addChild(number);
                     const int stars = PlanetPage::levelStars[static_cast<size_t>(n - 1)];
                     if (stars > 0) {
-                        RefPtr<engine::Sprite> starSprite =
-                            engine::Sprite::create(kStarImages[std::min(stars, 3) - 1]);
-                        if (starSprite) {
-                            starSprite->setName(kStarsName);
+                        const char* file = kStarImages[std::min(stars, 3) - 1];
+                        if (RefPtr<engine::Sprite> starSprite = engine::Sprite::create(file)) {
+                            starSprite->setName(file);
                             starSprite->setPosition(b.width / 2, b.height / 2);
                             button->addChild(starSprite, 7);
                         }

@@ -26,14 +26,14 @@ class LevelPage : public engine::Layer {
     static constexpr const char* kLayerName = "LevelPage";
     static constexpr const char* kPageViewName = "levelPages";
     static constexpr const char* kNumberName = "movesLable";
-    static constexpr const char* kStarsName = "levelStars";
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<LevelPage> create();
 
     // The planet shown, 1 to 6.
     int planet() const { return planet_; }
-    // The button of level `level` of this planet, or null.
+    // The button of level `level` of this planet, or null. An unlocked level's button holds its
+    // number (kNumberName) and, once won, its stars (named by their image, "star2.png").
     engine::Button* buttonForLevel(int level) const;
     // A tap on level `level`'s button: its intro panel when unlocked, nothing otherwise.
     void onLevelTapped(int level);

@@ -99,6 +99,26 @@ TEST_F(UserDefaultTest, ValuesReadBackByKindWithDefaults) {
     }
 }
 
+TEST_F(UserDefaultTest, ABatchIsStoredInOneWriteAndReadsBackLikeSingleSets) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->commit(UserDefault::Batch{});
+    EXPECT_TRUE(filesInFolder().empty()) << "an empty batch writes nothing";
+
+    ud->setStringForKey("kept", "as it was");
+    ud->setIntegerForKey("replaced", 1);
+    UserDefault::Batch batch;
+    batch.setInteger("replaced", 2).setString("text", "a,b").setInteger("replaced", 3);
+    batch.setString("more", "");
+    ud->commit(batch);
+    for (UserDefault* store : {ud, reopen()}) {
+        EXPECT_EQ(store->getIntegerForKey("replaced"), 3) << "the last value set in the batch";
+        EXPECT_EQ(store->getStringForKey("text"), "a,b");
+        EXPECT_TRUE(store->hasKey("more"));
+        EXPECT_EQ(store->getStringForKey("kept"), "as it was");
+    }
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{UserDefault::kFileName});
+}
+
 TEST_F(UserDefaultTest, FileIsReadableJsonAndLeavesNoTemporaries) {
     UserDefault::getInstance()->setIntegerForKey("unlockedLevels", 5);
     UserDefault::getInstance()->setStringForKey("BestScores", "100,200");

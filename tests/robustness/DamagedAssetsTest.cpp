@@ -26,10 +26,12 @@
 #include "engine/events/KeyCode.h"
 #include "engine/platform/UserDefault.h"
 #include "gameplay/HelloWorld.h"
+#include "menus/GameOverPage.h"
 #include "menus/MainPage.h"
 #include "menus/WinLoose.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
+#include "support/MenuDriver.h"
 #include "support/SoundsPlayed.h"
 
 using namespace engine;
@@ -228,9 +230,10 @@ Outcome playThrough(GameHarness& h) {
     if (!out.mainPage)
         return out;
 
-    // The play button sits at the middle of the visible area.
-    h.tap(g_visibleframeRect.center);
-    out.firstLevel = stepUntil(h, 120, [&] { return levelLayer(h) != nullptr; });
+    // Through the planet page, the level page and the intro panel, as a player goes.
+    MenuDriver menus(h);
+    if (menus.mainPageToIntro(1) && menus.tapNamed(GameOverPage::kPlayName))
+        out.firstLevel = stepUntil(h, 120, [&] { return levelLayer(h) != nullptr; });
     fireShots(h);
     h.step(300);
 
@@ -243,7 +246,7 @@ Outcome playThrough(GameHarness& h) {
 
     h.director()->replaceScene(WinLoose::createScene(1, 1234, WinLoose::kWon, 2));
     h.step(120);
-    h.tap(g_visibleframeRect.center);
+    MenuDriver(h).tapNamed(WinLoose::kNextName);
     h.step(120);
     out.shotsFired = shotSoundsAsked();
     return out;

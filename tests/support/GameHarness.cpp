@@ -19,6 +19,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/BitmapFontCache.h"
+#include "menus/ProgressStore.h"
 
 using namespace engine;
 
@@ -33,6 +34,8 @@ void resetEngineSingletons() {
     TextureCache::destroyInstance();
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
+    // The progress held in memory belongs to the settings just dropped.
+    ProgressStore::reset();
 }
 
 void collect(Node* node, std::string_view name, std::vector<Node*>& out, bool firstOnly) {
@@ -67,7 +70,10 @@ GameHarness::GameHarness(const Options& options) {
     Clock::instance().useVirtualTime(0.0);
     Random::global().seed(options.seed);
 
-    dataDir_ = makeDataDir();
+    ownsDataDir_ = options.dataDir.empty();
+    dataDir_ = ownsDataDir_ ? makeDataDir() : options.dataDir;
+    if (dataDir_.back() != '/')
+        dataDir_ += '/';
     FileUtils* files = FileUtils::getInstance();
     files->setAssetRoot(options.assetRoot);
     files->addSearchPath("spine");
@@ -98,8 +104,10 @@ GameHarness::~GameHarness() {
     resetEngineSingletons();
     Clock::instance().useRealTime();
     g_visibleframeRect = AppVisibleGameFrame{};
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
 }
 
 void GameHarness::runScene(RefPtr<Scene> scene) {

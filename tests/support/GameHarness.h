@@ -39,6 +39,9 @@ class GameHarness {
         engine::Size frameSize{1080, 1920};
         uint64_t seed = 1;
         std::string assetRoot = STARPOP_TEST_ASSET_DIR;
+        // Settings in this existing folder, left in place afterwards (a second start of the
+        // game over what a first one stored); empty: a new folder, removed afterwards.
+        std::string dataDir;
     };
 
     GameHarness();
@@ -105,5 +108,6 @@ class GameHarness {
     std::unique_ptr<GameApp> app_;
     std::unique_ptr<engine::View> view_;
     std::string dataDir_;
+    bool ownsDataDir_ = true;
     uint64_t framesStepped_ = 0;
 };
