@@ -28,6 +28,15 @@ using engine::Vec2;
 
 int GameOverPage::levelNumber = 0;
 
+namespace {
+
+// Large enough to read at a glance on a phone: the atom is a bubble-sized frame, and the kitty
+// at the 0.6 of old was a thumb's width on a 9:16 screen.
+constexpr float kAtomIconScale = 3.f;
+constexpr float kKittyScale = 1.f;
+
+}  // namespace
+
 RefPtr<engine::Scene> GameOverPage::createScene(int level, int /*unused*/) {
     levelNumber = level;
     RefPtr<engine::Scene> scene = engine::Scene::create();
@@ -93,6 +102,7 @@ bool GameOverPage::init() {
         RefPtr<engine::MenuItemImage> play = engine::MenuItemImage::create(
             image::PlayButton, image::PlayButton, [this](engine::Ref* s) { restartGame(s); });
         play->setName(kPlayName);
+        ScreenLayout::standInIfEmpty(play, {240, 100});
         play->setPosition(size.width / 2, play->getContentSize().height / 2);
         RefPtr<engine::Menu> menu = engine::Menu::create({play.get()});
         menu->setPosition(Vec2(0, 0));
@@ -131,14 +141,13 @@ bool GameOverPage::init() {
     goal->setPosition(goalFrame->getPosition() - Vec2{0, frameHeight});
     panel->addChild(goal, 4);
 
+    // The goal's picture fills the panel's open space between the header and the goal.
     if (type == Level::CLEAR_TOP) {
         if (RefPtr<engine::Sprite> icon =
                 engine::Sprite::createWithSpriteFrameName(frame::Atomic)) {
             icon->setName(kGoalIconName);
-            icon->setScale(2.f);
-            // Placed in the panel, so it moves and shrinks with it.
-            icon->setPosition(goalFrame->getPosition() -
-                              Vec2{0, icon->getContentSize().height + 30});
+            icon->setScale(kAtomIconScale);
+            icon->setPosition(size.width / 2, size.height / 2 + 150);
             if (engine::Animation* atomic =
                     engine::AnimationCache::getInstance()->getAnimation(animation::Atomic))
                 icon->runAction(engine::RepeatForever::create(
@@ -148,9 +157,9 @@ bool GameOverPage::init() {
     } else if (RefPtr<engine::SkeletonAnimation> kitty = engine::SkeletonAnimation::createWithFile(
                    skeleton::KittyJson, skeleton::KittyAtlas, 1.f)) {
         kitty->setName(kGoalIconName);
-        kitty->setPosition(size.width / 2, size.height / 2 + 50);
+        kitty->setPosition(size.width / 2, size.height / 2 + 90);
         kitty->setAnimation(0, "trapped", true);
-        kitty->setScale(0.6f);
+        kitty->setScale(kKittyScale);
         panel->addChild(kitty, 5);
     }
     return true;

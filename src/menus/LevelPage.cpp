@@ -76,6 +76,7 @@ bool LevelPage::init() {
                 RefPtr<engine::Button> button =
                     engine::Button::create(unlocked ? image::LevelUnlocked : image::LevelLocked);
                 button->setName("button " + std::to_string(c));
+                ScreenLayout::standInIfEmpty(button, {130, 130});
                 // The grid of 4 x 5 buttons, shrunk to fit narrow and short screens and
                 // centred a little above the middle, clear of the page dots.
                 const engine::Size b = button->getContentSize();

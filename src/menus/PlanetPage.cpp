@@ -94,6 +94,7 @@ void PlanetPage::addPlanetsToScence() {
         RefPtr<engine::Button> planet = engine::Button::create(kPlanetImages[i]);
         planet->setName(planetButtonName(i));
         planet->setSwallowTouches(true);
+        ScreenLayout::standInIfEmpty(planet, {460, 460});
         const engine::Size size = planet->getContentSize();
         planet->setScale(ScreenLayout::fitScale(size, 0.86f, 0.6f));
         planet->setPosition({visible.width / 2, visible.height / 2});

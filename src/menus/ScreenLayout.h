@@ -4,6 +4,8 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
+#include "engine/ui/LayerColor.h"
 
 // Placing menu screens on the visible frame, so that they hold together on tall phones,
 // tablets and wide windows alike: points as fractions of the visible frame, and a scale that
@@ -29,6 +31,18 @@ class ScreenLayout {
         if (size.height > 0)
             scale = std::min(scale, heightFraction * f.height / size.height);
         return std::max(scale, 0.05f);
+    }
+
+    // A button whose picture is missing has no size: nothing to see or tap, and perhaps no
+    // way on. It gets `size` and a plain face instead.
+    static void standInIfEmpty(engine::Node* button, engine::Size size) {
+        const engine::Size now = button->getContentSize();
+        if (now.width > 0 && now.height > 0)
+            return;
+        button->setContentSize(size);
+        if (auto face = engine::LayerColor::create(engine::Color4B(255, 196, 64, 230), size.width,
+                                                   size.height))
+            button->addChild(face, -1);
     }
 
     // The scale of buttons and titles on screens shorter than kFullSizeHeight (wide windows).

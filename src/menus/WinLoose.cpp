@@ -81,7 +81,7 @@ bool WinLoose::init() {
     panel->setScale(ScreenLayout::fitScale({size.width, size.height + 60}, 0.94f, 0.94f));
     addChild(panel);
 
-    auto button = [this](const char* file, const char* name, bool home) {
+    auto button = [this](const char* file, const char* name, bool home, engine::Size standIn) {
         RefPtr<engine::MenuItemImage> item =
             engine::MenuItemImage::create(file, file, [this, home](engine::Ref* s) {
                 if (home)
@@ -90,19 +90,22 @@ bool WinLoose::init() {
                     restartGame(s);
             });
         item->setName(name);
+        ScreenLayout::standInIfEmpty(item, standIn);
         return item;
     };
     RefPtr<engine::Menu> menu = engine::Menu::create();
     if (won) {
-        RefPtr<engine::MenuItemImage> next = button(image::NextButton, kNextName, false);
+        RefPtr<engine::MenuItemImage> next =
+            button(image::NextButton, kNextName, false, {240, 100});
         next->setPosition(size.width / 2, next->getContentSize().height / 2);
         menu->addChild(next);
     } else {
-        RefPtr<engine::MenuItemImage> home = button(image::HomeButton, kHomeName, true);
+        RefPtr<engine::MenuItemImage> home = button(image::HomeButton, kHomeName, true, {110, 100});
         const engine::Size h = home->getContentSize();
         home->setPosition(size.width / 2 - h.width / 2, h.height / 2);
         menu->addChild(home);
-        RefPtr<engine::MenuItemImage> reload = button(image::ReloadButton, kReloadName, false);
+        RefPtr<engine::MenuItemImage> reload =
+            button(image::ReloadButton, kReloadName, false, {110, 100});
         const engine::Size r = reload->getContentSize();
         reload->setPosition(size.width / 2 + r.width / 2, r.height / 2);
         menu->addChild(reload);

@@ -1,5 +1,6 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MenuScreensTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuShapesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WholeLoopTest.cpp
 )

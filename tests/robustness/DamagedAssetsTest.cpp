@@ -338,6 +338,10 @@ std::vector<Case> cases() {
         {"score panel removed", "newPanels/scorepanel.png", removed()},
         {"result panel garbage", "Panel/readybase.png", garbage()},
         {"play button image removed", "mainplay.png", removed()},
+        // The way to a level: each screen's button stands in for its missing picture.
+        {"first planet's image removed", "res/planet_0.png", removed()},
+        {"level button image garbage", "unlocked.png", garbage()},
+        {"intro play button removed", "Panel/button/play.png", removed()},
         // Fonts.
         {"score font removed", "Panel/newFont/score.fnt", removed()},
         {"score font truncated", "Panel/newFont/score.fnt", truncatedToHalf()},

@@ -39,7 +39,13 @@ Canvas title() {
         total += adv[i];
     }
     cairo_restore(cr);
-    glow(cr, w / 2, h / 2 + 10, 260, hex(0xb06aff, 0.35));
+    // An elliptic glow that fades out inside the canvas: a round one of the word's width was
+    // cut off at the top and bottom and showed as a pale box on the title screen.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2 + 10);
+    cairo_scale(cr, 1.0, (h / 2 - 12) / 290.0);
+    glow(cr, 0, 0, 290, hex(0xb06aff, 0.35));
+    cairo_restore(cr);
     double x = (w - total) / 2;
     for (int pass = 0; pass < 2; ++pass) {
         double px = x;
