@@ -1,0 +1,3 @@
+list(APPEND STARPOP_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ProgressBench.cpp
+)
