@@ -105,6 +105,11 @@ TEST(MenuShapesTest, EveryButtonOfEveryMenuScreenIsOnScreenAndClearOfTheOthers) 
              PlanetPage::currentPlanetNumber = 1;
              return LevelPage::createScene();
          }},
+        {"levels-planet-2",
+         [] {
+             PlanetPage::currentPlanetNumber = 2;
+             return LevelPage::createScene();
+         }},
         {"intro-clear-the-top", [] { return GameOverPage::createScene(2, 0); }},
         {"intro-free-the-kitty", [] { return GameOverPage::createScene(3, 0); }},
         // No level file: a message and no Play; Back leads out.
@@ -123,7 +128,10 @@ TEST(MenuShapesTest, EveryButtonOfEveryMenuScreenIsOnScreenAndClearOfTheOthers) 
         // A player part way: two planets open, stars on the first levels.
         engine::UserDefault* ud = engine::UserDefault::getInstance();
         ud->setIntegerForKey(ProgressStore::kUnlockedKey, 72);
-        ud->setStringForKey(ProgressStore::kStarsKey, "3,2,1,3,3,2,1,0,2,3,3,3,1");
+        std::string stars;
+        for (int i = 0; i < 71; ++i)
+            stars += std::to_string((i * 7 + 3) % 4) + ",";
+        ud->setStringForKey(ProgressStore::kStarsKey, stars);
         ProgressStore::load();
         for (const Screen& screen : screens) {
             const std::string label = std::string(shape.name) + " " + screen.name;
