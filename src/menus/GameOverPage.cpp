@@ -4,17 +4,13 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
-#include "app/ScreenBackground.h"
 #include "app/ScreenFlow.h"
 #include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/render/AnimationCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -59,10 +55,7 @@ std::string GameOverPage::goalText(int levelType) {
 
 bool GameOverPage::init() {
     setName(kLayerName);
-    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        keys, this);
+    listenForKeys();
 
     const std::string file = ScreenFlow::levelFileName(levelNumber);
     const bool read = LevelReadFromJson::read_Json(file);
@@ -81,22 +74,8 @@ bool GameOverPage::init() {
 
     SoundManager::shared().playBgmusic(false);
 
-    const Vec2 centre = g_visibleframeRect.center;
-    if (RefPtr<ScreenBackground> bg = ScreenBackground::create(image::Background1)) {
-        bg->setOpacity(100);
-        addChild(bg, -5000);
-    }
-    RefPtr<engine::Sprite> panel = engine::Sprite::create(image::ResultPanel);
-    if (!panel) {
-        panel = engine::Sprite::create();
-        panel->setContentSize({620, 820});
-    }
-    panel->setName(kPanelName);
-    panel->setPosition(centre);
+    engine::Sprite* panel = addPanel();
     const engine::Size size = panel->getContentSize();
-    // The Play button hangs half below the panel; keep both on screen.
-    panel->setScale(ScreenLayout::fitScale({size.width, size.height + 60}, 0.94f, 0.94f));
-    addChild(panel);
 
     if (playable_) {
         RefPtr<engine::MenuItemImage> play = engine::MenuItemImage::create(
@@ -166,13 +145,13 @@ bool GameOverPage::init() {
 }
 
 void GameOverPage::restartGame(engine::Ref* /*sender*/) {
-    if (!playable_ || leaving_)
+    if (!playable_ || leaving())
         return;
     // Starting reads the level file again and resets the grid metrics; the level just shown
     // is the one that starts, or none.
     if (!ScreenFlow::startLevel(levelNumber, ScreenFlow::Transition::fade(kPlayFadeSeconds)))
         return;
-    leaving_ = true;
+    startLeaving();
     if (SoundManager::shared().isBgMusicPlaying())
         SoundManager::shared().playBgmusic(true);
 }
@@ -182,9 +161,8 @@ void GameOverPage::onKeyReleased(engine::KeyCode key) {
         SoundManager::shared().playBgmusic(true);
     if (key != engine::KeyCode::Back)
         return;
-    engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
-    if (leaving_)
+    keepKey();
+    if (!startLeaving())
         return;
-    leaving_ = true;
     ScreenFlow::showLevelPage(ScreenFlow::Transition::fade(kBackFadeSeconds));
 }

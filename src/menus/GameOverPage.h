@@ -2,24 +2,23 @@
 
 #include <string>
 
-#include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
+#include "menus/MenuScreen.h"
 
 // GameOverPage is the level intro panel, shown after the player picks a level and before it
 // starts (despite its name it is not shown at the end of a level): the level number, the
 // level's goal with its icon, and Play, which starts the level on the board its type asks
 // for. A level that cannot be played (its file cannot be read, or its board is not in this
 // build) shows why instead of Play. Back returns to the level page.
-class GameOverPage : public engine::Layer {
+class GameOverPage : public MenuScreen {
   public:
     // The level being introduced, set by the scene factory.
     static int levelNumber;
 
     static constexpr const char* kLayerName = "GameOverPage";
-    static constexpr const char* kPanelName = "panel";
     static constexpr const char* kPlayName = "play";
     static constexpr const char* kNumberName = "levelNumber";
     static constexpr const char* kGoalName = "goal";
@@ -42,7 +41,6 @@ class GameOverPage : public engine::Layer {
   private:
     GameOverPage() = default;
     bool init();
-    void onKeyReleased(engine::KeyCode key);
+    void onKeyReleased(engine::KeyCode key) override;
     bool playable_ = false;
-    bool leaving_ = false;
 };

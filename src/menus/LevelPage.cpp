@@ -7,9 +7,6 @@
 #include "app/AssetNames.h"
 #include "app/HostCalls.h"
 #include "app/ScreenFlow.h"
-#include "engine/core/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -44,20 +41,11 @@ RefPtr<LevelPage> LevelPage::create() {
 
 bool LevelPage::init() {
     setName(kLayerName);
-    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        keys, this);
+    listenForKeys();
 
     const AppVisibleGameFrame& frame = g_visibleframeRect;
     const engine::Size visible{frame.width, frame.height};
-    RefPtr<engine::PageView> pages = engine::PageView::create();
-    pages->setName(kPageViewName);
-    pages->setContentSize(visible);
-    pages->setBackGroundImage(image::LevelsBackground);
-    pages->setPosition(frame.bottomLeft);
-    pages->setIndicatorEnabled(true);
-    addChild(pages);
+    engine::PageView* pages = addPageView(kPageViewName, image::LevelsBackground);
 
     // Nothing chosen yet (a level opened from the command line) shows the first planet.
     planet_ = std::clamp(PlanetPage::currentPlanetNumber, 1, ProgressStore::kPlanetCount);
@@ -127,19 +115,17 @@ engine::Button* LevelPage::buttonForLevel(int level) const {
 }
 
 void LevelPage::onLevelTapped(int level) {
-    if (level > PlanetPage::unlockedLevelNo || leaving_)
+    if (level > PlanetPage::unlockedLevelNo || !startLeaving())
         return;
-    leaving_ = true;
     ScreenFlow::showLevelIntro(level, ScreenFlow::Transition::moveInFromLeft(kIntroSeconds));
 }
 
 void LevelPage::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back)
         return;
-    engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
-    if (leaving_)
+    keepKey();
+    if (!startLeaving())
         return;
-    leaving_ = true;
     ScreenFlow::showPlanetPage(ScreenFlow::Transition::fade(kBackFadeSeconds));
     HostCalls::hideAd();
 }

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
+#include "menus/MenuScreen.h"
 
 namespace engine {
 class Button;
@@ -15,7 +15,7 @@ class Button;
 // on three swiped pages of 5 rows of 4 buttons, each unlocked level with its number and its
 // best stars, opening on the page of the planet's highest unlocked level. An unlocked level
 // leads to its intro panel; Back to the planet page.
-class LevelPage : public engine::Layer {
+class LevelPage : public MenuScreen {
   public:
     static constexpr int kPages = 3;
     static constexpr int kRows = 5;
@@ -41,11 +41,10 @@ class LevelPage : public engine::Layer {
   private:
     LevelPage() = default;
     bool init();
-    void onKeyReleased(engine::KeyCode key);
+    void onKeyReleased(engine::KeyCode key) override;
 
     int planet_ = 1;
     int firstLevel_ = 1;
     // Owned by the pages, which live as long as this layer.
     std::vector<engine::Button*> buttons_;
-    bool leaving_ = false;
 };

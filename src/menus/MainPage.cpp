@@ -5,9 +5,6 @@
 #include "app/HostCalls.h"
 #include "app/ScreenBackground.h"
 #include "app/ScreenFlow.h"
-#include "engine/core/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
@@ -104,10 +101,7 @@ bool MainPage::init() {
     soundSwitch->addClickEventListener([this](Ref*) { switchSound(); });
     addChild(soundSwitch);
 
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key) { onKeyReleased(key); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
-                                                                                          this);
+    listenForKeys();
 
     auto menu = Menu::create({playItem.get(), likeItem.get(), moreItem.get()});
     menu->setName(kMenuName);
@@ -118,16 +112,15 @@ bool MainPage::init() {
 
 void MainPage::goToPlanetPage(Ref*) {
     // One tap turns one page, even if a second lands before the turn begins.
-    if (leaving_)
+    if (!startLeaving())
         return;
-    leaving_ = true;
     ScreenFlow::showPlanetPage(ScreenFlow::Transition::pageTurn(kPageTurnSeconds));
 }
 
 void MainPage::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back)
         return;
-    Director::getInstance()->getEventDispatcher()->markKeyHandled();
+    keepKey();
     ScreenFlow::quit();
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "app/SoundManager.h"
-#include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
+#include "menus/MenuScreen.h"
 
 // The title screen, the first screen after loading: background, title, the play button that
 // leads to the planets, the like, more-games and policy buttons (host calls) and the switch
 // that turns music and sound effects on and off together. The back key ends the app.
 //
 // Its soundManager is the program's one sound manager, which lives in app/SoundManager.
-class MainPage : public engine::Layer {
+class MainPage : public MenuScreen {
   public:
     // The program's one sound manager, SoundManager::shared(), by its historic name.
     static SoundManager& soundManager;
@@ -44,6 +44,5 @@ class MainPage : public engine::Layer {
   private:
     MainPage() = default;
     bool init();
-    void onKeyReleased(engine::KeyCode key);
-    bool leaving_ = false;
+    void onKeyReleased(engine::KeyCode key) override;
 };

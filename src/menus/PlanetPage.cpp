@@ -8,9 +8,6 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
-#include "engine/core/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -67,10 +64,7 @@ RefPtr<PlanetPage> PlanetPage::create() {
 
 bool PlanetPage::init() {
     setName(kLayerName);
-    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        keys, this);
+    listenForKeys();
     addPlanetsToScence();
     return true;
 }
@@ -80,13 +74,7 @@ void PlanetPage::addPlanetsToScence() {
     const AppVisibleGameFrame& frame = g_visibleframeRect;
     const engine::Size visible{frame.width, frame.height};
 
-    RefPtr<engine::PageView> pages = engine::PageView::create();
-    pages->setName(kPageViewName);
-    pages->setContentSize(visible);
-    pages->setBackGroundImage(image::LoadingBackground);
-    pages->setPosition(frame.bottomLeft);
-    pages->setIndicatorEnabled(true);
-    addChild(pages);
+    engine::PageView* pages = addPageView(kPageViewName, image::LoadingBackground);
 
     for (int i = 0; i < ProgressStore::kPlanetCount; ++i) {
         RefPtr<engine::Layout> page = engine::Layout::create();
@@ -117,9 +105,8 @@ void PlanetPage::addPlanetsToScence() {
 void PlanetPage::onPlanetTapped(int index, engine::Node* page) {
     currentPlanetNumber = index + 1;
     if (currentPlanetNumber <= totalunlockedPlanets) {
-        if (leaving_)
+        if (!startLeaving())
             return;
-        leaving_ = true;
         ScreenFlow::showLevelPage(ScreenFlow::Transition::fade(kFadeSeconds));
         return;
     }
@@ -143,9 +130,8 @@ void PlanetPage::onPlanetTapped(int index, engine::Node* page) {
 void PlanetPage::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back)
         return;
-    engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
-    if (leaving_)
+    keepKey();
+    if (!startLeaving())
         return;
-    leaving_ = true;
     ScreenFlow::showMainPage(ScreenFlow::Transition::fade(kFadeSeconds));
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
+#include "menus/MenuScreen.h"
 #include "menus/ProgressStore.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ class PageView;
 //
 // Its statics hold the player's progress in memory for every menu screen and the results
 // page (ProgressStore reads and writes them).
-class PlanetPage : public engine::Layer {
+class PlanetPage : public MenuScreen {
   public:
     // The highest level the player may play (1 to 360 once loaded).
     static int unlockedLevelNo;
@@ -54,6 +54,5 @@ class PlanetPage : public engine::Layer {
   private:
     PlanetPage();
     bool init();
-    void onKeyReleased(engine::KeyCode key);
-    bool leaving_ = false;
+    void onKeyReleased(engine::KeyCode key) override;
 };

@@ -6,12 +6,8 @@
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/HostCalls.h"
-#include "app/ScreenBackground.h"
 #include "app/ScreenFlow.h"
 #include "app/SoundManager.h"
-#include "engine/core/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -64,22 +60,8 @@ bool WinLoose::init() {
     const bool won = gameState == kWon;
     SoundManager::shared().playBgmusic(false);
 
-    const Vec2 centre = g_visibleframeRect.center;
-    if (RefPtr<ScreenBackground> bg = ScreenBackground::create(image::Background1)) {
-        bg->setOpacity(100);
-        addChild(bg, -5000);
-    }
-
-    RefPtr<engine::Sprite> panel = engine::Sprite::create(image::ResultPanel);
-    if (!panel) {
-        panel = engine::Sprite::create();
-        panel->setContentSize({620, 820});
-    }
-    panel->setName(kPanelName);
-    panel->setPosition(centre);
+    engine::Sprite* panel = addPanel();
     const engine::Size size = panel->getContentSize();
-    panel->setScale(ScreenLayout::fitScale({size.width, size.height + 60}, 0.94f, 0.94f));
-    addChild(panel);
 
     auto button = [this](const char* file, const char* name, bool home, engine::Size standIn) {
         RefPtr<engine::MenuItemImage> item =
@@ -167,26 +149,21 @@ bool WinLoose::init() {
         }
     }
 
-    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        keys, this);
+    listenForKeys();
     return true;
 }
 
 void WinLoose::goHome(engine::Ref* /*sender*/) {
-    if (leaving_)
+    if (!startLeaving())
         return;
-    leaving_ = true;
     ScreenFlow::showPlanetPage(ScreenFlow::Transition::moveInFromRight(kLeaveSeconds));
     if (SoundManager::shared().isBgMusicPlaying())
         SoundManager::shared().playBgmusic(true);
 }
 
 void WinLoose::restartGame(engine::Ref* /*sender*/) {
-    if (leaving_)
+    if (!startLeaving())
         return;
-    leaving_ = true;
     if (SoundManager::shared().isBgMusicPlaying())
         SoundManager::shared().playBgmusic(true);
     if (levelNumber % 2 == 0)
@@ -205,5 +182,5 @@ void WinLoose::callInterstitialAdd() {
 void WinLoose::onKeyReleased(engine::KeyCode key) {
     // The results stay until the player picks a way on; Back does not skip past them.
     if (key == engine::KeyCode::Back)
-        engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
+        keepKey();
 }

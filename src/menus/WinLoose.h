@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/ScreenFlow.h"
-#include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
+#include "menus/MenuScreen.h"
 
 // WinLoose is the results page, shown when a level has been decided: the level number, a
 // completed or failed picture, the score of the game just played and the level's best stars.
@@ -18,14 +18,13 @@
 //
 // The outcome reaches it through the static members, set by the scene factory, which the
 // gameplay layer calls.
-class WinLoose : public engine::Layer {
+class WinLoose : public MenuScreen {
   public:
     static constexpr int kLost = ScreenFlow::kLevelLost;
     static constexpr int kWon = ScreenFlow::kLevelWon;
     static constexpr float kLeaveSeconds = 0.2f;
 
     static constexpr const char* kLayerName = "WinLoose";
-    static constexpr const char* kPanelName = "panel";
     static constexpr const char* kNextName = "next";
     static constexpr const char* kHomeName = "home";
     static constexpr const char* kReloadName = "reload";
@@ -58,6 +57,5 @@ class WinLoose : public engine::Layer {
   private:
     WinLoose() = default;
     bool init();
-    void onKeyReleased(engine::KeyCode key);
-    bool leaving_ = false;
+    void onKeyReleased(engine::KeyCode key) override;
 };

@@ -3,6 +3,7 @@
 #include "menus/ProgressStore.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "menus/PlanetPage.h"
 #include "menus/WinLoose.h"
@@ -271,6 +275,19 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
     harness_.runScene(WinLoose::createScene(1, 0, WinLoose::kLost, 0));
     harness_.runScene(WinLoose::createScene(1, 0, WinLoose::kWon, 0));
     harness_.step();
+    // A child forked while the audio thread holds the mixer's lock would wait for it for ever:
+    // no audio thread runs at a fork.
+    engine::AudioEngine::destroyInstance();
+
+    // The next stage a child reports, or 0 when it reports nothing for 10 s (a stuck child
+    // fails the test instead of hanging it).
+    auto nextStage = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, 10000) != 1 || read(fd, &c, 1) != 1)
+            return char(0);
+        return c;
+    };
 
     auto startWinner = [](const Win& w, int& reportFd) {
         int fds[2];
@@ -279,6 +296,10 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
+            // The results page plays its sound into no device: opening one would cost more
+            // than the win itself. Its log line is not wanted a thousand times.
+            setenv("SDL_AUDIODRIVER", "starpop-none", 1);
+            engine::setLogSink([](engine::LogLevel, const char*, void*) {}, nullptr);
             // A new run of the game: nothing in memory but what the store holds.
             UserDefault::destroyInstance();
             ProgressStore::reset();
@@ -320,18 +341,17 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
         int fd = -1;
         const pid_t child = startWinner(randomWin(), fd);
         ASSERT_GT(child, 0);
-        char c = 0;
-        while (c != kStarted && read(fd, &c, 1) == 1) {
-        }
+        const char first = nextStage(fd);
         const auto start = std::chrono::steady_clock::now();
-        while (c != kDone && read(fd, &c, 1) == 1) {
-        }
+        const char second = first == kStarted ? nextStage(fd) : char(0);
         durations.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         close(fd);
+        ASSERT_EQ(first, kStarted);
+        ASSERT_EQ(second, kDone) << "the child did not finish its win";
     }
     std::sort(durations.begin(), durations.end());
     const double typical = durations[durations.size() / 2];
@@ -350,12 +370,14 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
         int fd = -1;
         const pid_t child = startWinner(w, fd);
         ASSERT_GT(child, 0);
-        char started = 0;
-        ASSERT_EQ(read(fd, &started, 1), 1);
-        ASSERT_EQ(started, kStarted);
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        const char started = nextStage(fd);
+        if (started == kStarted)
+            usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        if (started != kStarted)
+            close(fd);
+        ASSERT_EQ(started, kStarted);
         const char stage = std::max(started, lastStage(fd), [](char a, char b) {
             return (a == kDone ? 2 : a == kStarted) < (b == kDone ? 2 : b == kStarted);
         });

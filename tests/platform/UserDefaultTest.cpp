@@ -110,12 +110,14 @@ TEST_F(UserDefaultTest, ABatchIsStoredInOneWriteAndReadsBackLikeSingleSets) {
     batch.setInteger("replaced", 2).setString("text", "a,b").setInteger("replaced", 3);
     batch.setString("more", "");
     ud->commit(batch);
-    for (UserDefault* store : {ud, reopen()}) {
+    auto check = [](const UserDefault* store) {
         EXPECT_EQ(store->getIntegerForKey("replaced"), 3) << "the last value set in the batch";
         EXPECT_EQ(store->getStringForKey("text"), "a,b");
         EXPECT_TRUE(store->hasKey("more"));
         EXPECT_EQ(store->getStringForKey("kept"), "as it was");
-    }
+    };
+    check(ud);
+    check(reopen());
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{UserDefault::kFileName});
 }
 
