@@ -36,8 +36,10 @@ engine::PageView* MenuScreen::addPageView(const char* name, const char* backgrou
     const AppVisibleGameFrame& frame = g_visibleframeRect;
     RefPtr<engine::PageView> pages = engine::PageView::create();
     pages->setName(name);
+    // The picture stays behind the pages as they swipe, and covers any screen's shape.
+    if (RefPtr<ScreenBackground> bg = ScreenBackground::create(background))
+        addChild(bg, -1);
     pages->setContentSize({frame.width, frame.height});
-    pages->setBackGroundImage(background);
     pages->setPosition(frame.bottomLeft);
     pages->setIndicatorEnabled(true);
     addChild(pages);

@@ -33,8 +33,8 @@ class MenuScreen : public engine::Layer {
     }
     bool leaving() const { return leaving_; }
 
-    // A page view the size of the visible frame over `background`, with the page dots, added
-    // to this screen.
+    // A page view the size of the visible frame, with the page dots, over `background` (which
+    // covers the screen and stays as the pages swipe), added to this screen.
     engine::PageView* addPageView(const char* name, const char* background);
     // The level background dimmed behind a panel at the visible centre, shrunk until the panel
     // and the buttons that hang half below it fit on screen. The panel's content size is its

@@ -7,29 +7,20 @@
 #include "engine/core/Node.h"
 #include "engine/ui/LayerColor.h"
 
-// Placing menu screens on the visible frame, so that they hold together on tall phones,
-// tablets and wide windows alike: points as fractions of the visible frame, and a scale that
-// shrinks a panel until it fits.
+// Placing menu screens in the visible frame's portrait column, so that they hold together on
+// tall phones, tablets and wide windows alike: a scale that shrinks a panel until it fits,
+// and a stand-in for a button whose picture is missing.
 class ScreenLayout {
   public:
-    // The shortest visible height the menus are drawn for at full size (a 3:4 tablet).
-    static constexpr float kFullSizeHeight = 1024.f;
-
-    // The point at (fx, fy) of the visible frame: (0, 0) its bottom-left, (1, 1) its top-right.
-    static engine::Vec2 visiblePoint(float fx, float fy) {
-        const AppVisibleGameFrame& f = g_visibleframeRect;
-        return {f.originX + fx * f.width, f.originY + fy * f.height};
-    }
-
     // The largest scale, at most 1, at which `size` takes no more than the given fractions of
-    // the visible width and height.
+    // the column's width and height.
     static float fitScale(engine::Size size, float widthFraction, float heightFraction) {
-        const AppVisibleGameFrame& f = g_visibleframeRect;
+        const engine::Size c = g_visibleframeRect.column.size;
         float scale = 1.f;
         if (size.width > 0)
-            scale = std::min(scale, widthFraction * f.width / size.width);
+            scale = std::min(scale, widthFraction * c.width / size.width);
         if (size.height > 0)
-            scale = std::min(scale, heightFraction * f.height / size.height);
+            scale = std::min(scale, heightFraction * c.height / size.height);
         return std::max(scale, 0.05f);
     }
 
@@ -43,10 +34,5 @@ class ScreenLayout {
         if (auto face = engine::LayerColor::create(engine::Color4B(255, 196, 64, 230), size.width,
                                                    size.height))
             button->addChild(face, -1);
-    }
-
-    // The scale of buttons and titles on screens shorter than kFullSizeHeight (wide windows).
-    static float compactScale() {
-        return std::clamp(g_visibleframeRect.height / kFullSizeHeight, 0.05f, 1.f);
     }
 };

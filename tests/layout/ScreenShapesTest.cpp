@@ -21,13 +21,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/PageView.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/HelloWorld.h"
 #include "gameplay/RotateLevel.h"
+#include "menus/GameOverPage.h"
+#include "menus/LevelPage.h"
 #include "menus/MainPage.h"
+#include "menus/PlanetPage.h"
 #include "menus/WinLoose.h"
 #include "shooting/BubbleCannon.h"
 #include "support/GameHarness.h"
+#include "support/MenuDriver.h"
 
 namespace {
 
@@ -131,6 +136,20 @@ void walk(const Node* node, const std::function<void(const Node*)>& visit) {
         walk(child.get(), visit);
 }
 
+// As walk, but into the page a page view shows only: its other pages lie beside the screen by
+// design, and the strip that holds them all is clipped to the view.
+void walkOnScreen(const Node* node, const std::function<void(const Node*)>& visit) {
+    if (const auto* pages = dynamic_cast<const engine::PageView*>(node)) {
+        visit(node);
+        if (const Node* page = pages->getPage(pages->getCurrentPageIndex()))
+            walkOnScreen(page, visit);
+        return;
+    }
+    visit(node);
+    for (const engine::RefPtr<Node>& child : node->getChildren())
+        walkOnScreen(child.get(), visit);
+}
+
 std::string nameOf(const Node* node) {
     if (!node->getName().empty())
         return node->getName();
@@ -142,7 +161,7 @@ std::string nameOf(const Node* node) {
 // Everything a menu screen shows: every shown node that has a size.
 std::vector<Named> shownNodes(const Node* screen) {
     std::vector<Named> nodes;
-    walk(screen, [&](const Node* n) {
+    walkOnScreen(screen, [&](const Node* n) {
         // Layers and menus only hold what is shown; backgrounds cover the screen and more.
         if (n == screen || dynamic_cast<const engine::Layer*>(n) ||
             dynamic_cast<const ScreenBackground*>(n) || !n->isVisible() || n->getOpacity() == 0)
@@ -157,7 +176,7 @@ std::vector<Named> shownNodes(const Node* screen) {
 // What a player taps: menu items and buttons.
 std::vector<Named> controlsOf(const Node* screen) {
     std::vector<Named> controls;
-    walk(screen, [&](const Node* n) {
+    walkOnScreen(screen, [&](const Node* n) {
         if (dynamic_cast<const engine::MenuItem*>(n) || dynamic_cast<const engine::Button*>(n))
             controls.push_back({nameOf(n), n});
     });
@@ -330,6 +349,24 @@ TEST_P(ScreenShapes, EveryScreenFromTheLoadToTheResultsFitsAndNoControlsOverlap)
     ASSERT_NE(play, nullptr);
     const Rect playBox = worldBox(play);
     harness->tap({playBox.getMidX(), playBox.getMidY()});
+
+    // Through the planet page, planet 1's level page and level 1's intro panel.
+    MenuDriver menus(*harness);
+    auto* planets = stepUntilLayer<PlanetPage>(PlanetPage::kLayerName, 600);
+    expectMenuFits(planets, "planet page");
+    ASSERT_NE(planets, nullptr);
+    screenshot("planets");
+    ASSERT_TRUE(menus.tapNamed(PlanetPage::planetButtonName(0)));
+    auto* levels = stepUntilLayer<LevelPage>(LevelPage::kLayerName, 600);
+    expectMenuFits(levels, "level page");
+    ASSERT_NE(levels, nullptr);
+    screenshot("levels");
+    menus.tap(levels->buttonForLevel(1));
+    auto* intro = stepUntilLayer<GameOverPage>(GameOverPage::kLayerName, 600);
+    expectMenuFits(intro, "intro panel");
+    ASSERT_NE(intro, nullptr);
+    screenshot("intro");
+    ASSERT_TRUE(menus.tapNamed(GameOverPage::kPlayName));
     auto* layer = stepUntilLayer<HelloWorld>("scrollLayer", 600);
     ASSERT_NE(layer, nullptr) << "the level never started";
     harness->step(30);
