@@ -1,3 +1,2 @@
 # The stored progress text (stars and best scores of every level), as the planet page reads it.
 starpop_add_fuzzer(progress_text ${CMAKE_CURRENT_LIST_DIR}/menus/ProgressTextFuzz.cpp)
-target_sources(progress_text_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src/menus/ProgressStore.cpp)
