@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class WinLose : public ScrollFixture {
     // A quiet board of ten bubbles (maxScore 1000) with the given moves and the target met or
     // not.
     void startDecided(int moves, bool targetReached) {
-        startBoard({"0 1 2 3 4 0 1 2 3 4", "1"}, 2, moves, 3);
+        // A level file holds at least one move; no moves left is where the last shot leaves it.
+        startBoard({"0 1 2 3 4 0 1 2 3 4", "1"}, 2, std::max(moves, 1), 3);
+        level()->moves = moves;
         layer->targetCount = targetReached ? 3 : 1;
         shown = WinLoose::resultsShown;
     }
@@ -160,7 +163,8 @@ TEST_F(WinLose, TheLastMoveWithoutTheTargetSlidesTheOutOfBubblesBannerIn) {
 
 TEST_F(WinLose, AMatchStillPoppingWhenTheMovesRunOutDecidesOnlyWhenTheQueueIsEmpty) {
     // One cleared top cell already counts; the first queued top-row pop collects the second.
-    startBoard({"0 1 2 3 4 . 1 2 3 4 0", "1"}, 1, 0, 2);
+    startBoard({"0 1 2 3 4 . 1 2 3 4 0", "1"}, 1, 1, 2);
+    level()->moves = 0;  // the last shot is fired
     ASSERT_EQ(layer->targetCount, 1);
     shown = WinLoose::resultsShown;
     for (int column = 0; column < 3; ++column) {
