@@ -18,6 +18,21 @@ if(NOT err MATCHES "as recorded")
   message(FATAL_ERROR "the replay of ${REPLAY} did not end as recorded\n${err}")
 endif()
 
+# The same session with another recorded score: it plays to its end, and the exit code says
+# that it ended otherwise.
+file(READ "${REPLAY}" golden)
+string(REGEX REPLACE "\"score\": *[0-9]+" "\"score\": 1" tampered "${golden}")
+file(WRITE "${WORK_DIR}/tampered.json" "${tampered}")
+execute_process(
+  COMMAND ${EMULATOR} "${STARPOP}" --headless --replay "${WORK_DIR}/tampered.json" --data "${WORK_DIR}/data"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 3)
+  message(FATAL_ERROR "a replay that ends otherwise exited with ${rc}, not 3\n${out}\n${err}")
+endif()
+if(NOT err MATCHES "ended differently")
+  message(FATAL_ERROR "a replay that ends otherwise did not say so\n${err}")
+endif()
+
 file(WRITE "${WORK_DIR}/damaged.json" "{\"format\": \"starpop-replay\", \"version\": 1, \"seed\":")
 foreach(bad "${WORK_DIR}/damaged.json" "${WORK_DIR}/missing.json")
   execute_process(
