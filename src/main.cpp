@@ -1,12 +1,17 @@
 #include "app/GameApp.h"
 #include "app/GameOptions.h"
+#include "app/ReplaySession.h"
 
 int main(int argc, char** argv) {
     GameOptions options;
-    int exitCode = 0;
-    if (!options.parse(argc, argv, exitCode))
-        return exitCode;
+    int parseExitCode = 0;
+    if (!options.parse(argc, argv, parseExitCode))
+        return parseExitCode;
     options.apply();
     GameApp app;
-    return app.run(options.runOptions());
+    const int exitCode = app.run(options.runOptions());
+    // Scripts that replay recordings must be able to tell a changed outcome from a clean run.
+    if (exitCode == 0 && options.headless && ReplaySession::playbackDiffered())
+        return GameOptions::kReplayDifferedExitCode;
+    return exitCode;
 }

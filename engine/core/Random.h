@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -28,6 +29,21 @@ class Random {
     float nextFloat01();
     // 64 uniform random bits.
     uint64_t nextBits();
+
+    // Puts [first, last) in a uniformly random order (Fisher-Yates over nextInt). Use this,
+    // never std::shuffle: the standard library's shuffle and distributions differ between
+    // implementations, so a seed would deal other orders on a phone.
+    template <typename RandomIt>
+    void shuffle(RandomIt first, RandomIt last) {
+        const auto count = last - first;
+        for (decltype(last - first) i = count - 1; i > 0; --i) {
+            const auto j = static_cast<decltype(i)>(nextInt(0, static_cast<int>(i)));
+            if (j != i) {
+                using std::swap;
+                swap(first[i], first[j]);
+            }
+        }
+    }
 
   private:
     uint64_t seed_ = kDefaultSeed;

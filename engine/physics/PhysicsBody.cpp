@@ -51,8 +51,7 @@ RefPtr<PhysicsBody> PhysicsBody::createCircle(float radius, const PhysicsMateria
     if (!shape)
         return nullptr;
     RefPtr<PhysicsBody> body = create();
-    body->addShape(shape);
-    return body;
+    return body->addShape(shape) ? body : nullptr;
 }
 
 RefPtr<PhysicsBody> PhysicsBody::createEdgeSegment(Vec2 a, Vec2 b, const PhysicsMaterial& material,
@@ -61,8 +60,7 @@ RefPtr<PhysicsBody> PhysicsBody::createEdgeSegment(Vec2 a, Vec2 b, const Physics
     if (!shape)
         return nullptr;
     RefPtr<PhysicsBody> body = create();
-    body->addShape(shape);
-    return body;
+    return body->addShape(shape) ? body : nullptr;
 }
 
 RefPtr<PhysicsBody> PhysicsBody::createPolygon(const std::vector<Vec2>& points,
@@ -71,8 +69,7 @@ RefPtr<PhysicsBody> PhysicsBody::createPolygon(const std::vector<Vec2>& points,
     if (!shape)
         return nullptr;
     RefPtr<PhysicsBody> body = create();
-    body->addShape(shape);
-    return body;
+    return body->addShape(shape) ? body : nullptr;
 }
 
 RefPtr<PhysicsBody> PhysicsBody::createBox(Size size, const PhysicsMaterial& material,
@@ -81,8 +78,7 @@ RefPtr<PhysicsBody> PhysicsBody::createBox(Size size, const PhysicsMaterial& mat
     if (!shape)
         return nullptr;
     RefPtr<PhysicsBody> body = create();
-    body->addShape(shape);
-    return body;
+    return body->addShape(shape) ? body : nullptr;
 }
 
 PhysicsBody* PhysicsBody::fromNode(const Node* node) {
@@ -128,6 +124,16 @@ PhysicsShape* PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
         ENGINE_LOGW("physics: a shape already on a body cannot be added to another");
         return nullptr;
     }
+    // The physics library aborts the process on a mass or moment that is not finite and
+    // positive (a vertex at 1e35 is enough); such a shape never reaches it.
+    const double shapeMass = shape->getMass();
+    const double shapeMoment = shape->getMoment(shape->getMass());
+    if (!std::isfinite(shapeMass) || shapeMass < 0 || !std::isfinite(shapeMoment) ||
+        shapeMoment < 0) {
+        ENGINE_LOGW("physics: refused a shape of mass %g and moment %g on body \"%s\"", shapeMass,
+                    shapeMoment, name_.c_str());
+        return nullptr;
+    }
     shape->body_ = this;
     cpShapeSetBody(shape->shape_, body_);
     shapes_.push_back(shape);
@@ -144,10 +150,11 @@ void PhysicsBody::updateMass() {
     for (const auto& shape : shapes_)
         mass += shape->getMass();
     double moment = 0;
-    if (mass > 0) {
+    if (mass > 0 && std::isfinite(mass)) {
         for (const auto& shape : shapes_)
             moment += shape->getMoment(shape->getMass());
     } else {
+        // No shape, no density, or a material changed after the shape was added.
         mass = 1;
     }
     if (!(moment > 0) || !std::isfinite(moment))

@@ -60,7 +60,8 @@ class PhysicsBody : public NodeAttachment {
     static PhysicsBody* fromNode(const Node* node);
 
     // Adds a shape that belongs to no other body; its mass and moment count towards the body's.
-    // Returns the shape, or null when it is null or already taken.
+    // Returns the shape, or null when it is null, already taken, or its mass or moment is not
+    // finite and positive (a shape far too large).
     PhysicsShape* addShape(RefPtr<PhysicsShape> shape);
     const std::vector<RefPtr<PhysicsShape>>& getShapes() const { return shapes_; }
 

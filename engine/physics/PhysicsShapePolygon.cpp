@@ -31,7 +31,9 @@ std::vector<Vec2> PhysicsShapePolygon::hullOf(const Vec2* points, int count, Vec
             return {};
         in.push_back(cpv(points[i].x + offset.x, points[i].y + offset.y));
     }
-    std::vector<cpVect> hull(in.size());
+    // The library's hull reduction reads one point past the count it is given (its own
+    // documentation asks for `count`); the spare point keeps that read inside the buffer.
+    std::vector<cpVect> hull(in.size() + 1);
     const int n = cpConvexHull(count, in.data(), hull.data(), nullptr, 0.0);
     if (n < 3 || !(cpAreaForPoly(n, hull.data(), 0.0) > 1e-6))
         return {};

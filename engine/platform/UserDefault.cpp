@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -24,6 +25,8 @@ UserDefault* g_userDefault = nullptr;
 
 constexpr const char* kTempMarker = ".tmp-";
 constexpr const char* kDamagedSuffix = ".damaged";
+// Settings are flat; values of other kinds are kept, but none is nested this deep.
+constexpr int kMaxNesting = 64;
 
 bool readFile(const std::string& path, std::string& out, bool& missing) {
     out.clear();
@@ -120,9 +123,27 @@ void UserDefault::load() {
             setAside(std::strerror(errno));
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    // The document reader takes a NUL after a value as the end of the text.
+    if (text.find('\0') != std::string::npos) {
+        setAside("it holds a NUL byte");
+        return;
+    }
+    // Reading is iterative at any depth, but writing back recurses: a file nested 100,000
+    // deep would overflow the stack on every later write.
+    int deepest = 0;
+    nlohmann::json parsed = nlohmann::json::parse(
+        text,
+        [&deepest](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            deepest = std::max(deepest, depth);
+            return true;
+        },
+        false);
     if (parsed.is_discarded()) {
         setAside("it is not valid JSON");
+        return;
+    }
+    if (deepest > kMaxNesting) {
+        setAside("it is nested more than 64 deep");
         return;
     }
     if (!parsed.is_object()) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageDecoder.h"
 
 namespace engine {
 
@@ -19,11 +20,9 @@ Image::Image(int width, int height, std::vector<Color4B> pixels)
 }
 
 Image Image::loadFile(const std::string& path) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
-    if (!decoded) {
-        ENGINE_LOGE("Image: cannot load '%s': %s", path.c_str(), IMG_GetError());
+    SDL_Surface* decoded = ImageDecoder::decodeFile(path);
+    if (!decoded)
         return {};
-    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba) {

@@ -1,13 +1,9 @@
 #include "engine/render/Texture.h"
 
-#include <algorithm>
-#include <fstream>
-#include <vector>
-
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -32,64 +28,6 @@ Uint32 sdlFormat(Texture::PixelFormat f) {
     return SDL_PIXELFORMAT_RGBA32;
 }
 
-// Larger than any picture the game draws; a header claiming more is damaged or hostile, and
-// decoding it would allocate gigabytes before failing (on a phone: the app is killed).
-constexpr uint32_t kMaxImageSide = 8192;
-
-uint32_t bigEndian32(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
-
-// Reads the picture size from a PNG or JPEG header without decoding. False when the header
-// does not say (other formats, or too short); the decoder then judges the file.
-bool headerSize(const unsigned char* p, size_t n, uint32_t& w, uint32_t& h) {
-    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n >= 24 && std::equal(kPng, kPng + 8, p)) {
-        w = bigEndian32(p + 16);
-        h = bigEndian32(p + 20);
-        return true;
-    }
-    if (n < 4 || p[0] != 0xff || p[1] != 0xd8)
-        return false;
-    // JPEG: walk the markers to the first start-of-frame.
-    size_t i = 2;
-    while (i + 9 < n) {
-        if (p[i] != 0xff) {
-            ++i;
-            continue;
-        }
-        const unsigned char marker = p[i + 1];
-        const size_t length = size_t{p[i + 2]} << 8 | p[i + 3];
-        const bool startOfFrame =
-            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (startOfFrame) {
-            h = uint32_t{p[i + 5]} << 8 | p[i + 6];
-            w = uint32_t{p[i + 7]} << 8 | p[i + 8];
-            return true;
-        }
-        if (length < 2)
-            return false;
-        i += 2 + length;
-    }
-    return false;
-}
-
-bool sizeAcceptable(const unsigned char* head, size_t n, const std::string& path) {
-    uint32_t w = 0, h = 0;
-    if (headerSize(head, n, w, h) && (w > kMaxImageSide || h > kMaxImageSide)) {
-        ENGINE_LOGE("Texture: '%s' claims %ux%u pixels, more than %u a side; not loaded",
-                    path.c_str(), w, h, kMaxImageSide);
-        return false;
-    }
-    return true;
-}
-
-bool fileSizeAcceptable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> head(64 * 1024);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    return sizeAcceptable(head.data(), static_cast<size_t>(in.gcount()), path);
-}
 }  // namespace
 
 const char* Texture::pixelFormatName(PixelFormat f) {
@@ -162,31 +100,22 @@ RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat
         ENGINE_LOGE("Texture: no image file given");
         return nullptr;
     }
-    if (!fileSizeAcceptable(fullPath))
+    SDL_Surface* decoded = ImageDecoder::decodeFile(fullPath);
+    if (!decoded)
         return nullptr;
-    SDL_Surface* decoded = IMG_Load(fullPath.c_str());
-    if (!decoded) {
-        ENGINE_LOGE("Texture: cannot load image '%s': %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
-    }
     return fromDecodedSurface(decoded, fullPath, format);
 }
 
 RefPtr<Texture> Texture::createWithImageData(const void* bytes, size_t size, std::string_view name,
                                              PixelFormat format) {
     std::string path(name);
-    if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+    if (!bytes || size == 0) {
         ENGINE_LOGE("Texture: no image data for '%s'", path.c_str());
         return nullptr;
     }
-    if (!sizeAcceptable(static_cast<const unsigned char*>(bytes), size, path))
+    SDL_Surface* decoded = ImageDecoder::decode(bytes, size, path);
+    if (!decoded)
         return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!decoded) {
-        ENGINE_LOGE("Texture: cannot decode image '%s': %s", path.c_str(), IMG_GetError());
-        return nullptr;
-    }
     return fromDecodedSurface(decoded, std::move(path), format);
 }
 

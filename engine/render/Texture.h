@@ -28,8 +28,8 @@ class Texture : public Ref {
     enum class PixelFormat { RGBA8888, RGB888, RGB565, RGBA4444, RGB5A1 };
     enum class Filter { Linear, Nearest };
 
-    // Decodes an image file (PNG, JPEG). Null, with one log line, when the file is missing
-    // or not an image.
+    // Decodes an image file (PNG or JPEG by content, ImageDecoder). Null, with one log line,
+    // when the file is missing, not such a picture, or claims more than 8192 pixels a side.
     static RefPtr<Texture> createWithFile(const std::string& fullPath, PixelFormat format);
     // Decodes an encoded image held in memory; `name` is only used in log lines and getPath().
     static RefPtr<Texture> createWithImageData(const void* bytes, size_t size,

@@ -61,7 +61,7 @@ Starpop, a bubble shooter.
   --seed N           seed for every random choice, to replay a run exactly
   --record FILE      write the seed and every touch of this session to FILE
   --replay FILE      play the session recorded in FILE (its seed and level; headless, its
-                     length and frame size too)
+                     length and frame size too, and exit code 3 if it ends otherwise)
   --renderer R       auto, gpu or software (default auto: the GPU renderer only on a real
                      GPU, not on a software rasteriser)
   --stats            at exit, print frames, CPU seconds per second, frame time, draw calls
@@ -289,7 +289,8 @@ engine::Application::RunOptions GameOptions::runOptions() const {
     run.frames = frames;
     run.screenshotPath = screenshotPath;
     run.stats = stats;
-    // The cannon deals by the clock: recorded and replayed sessions run it on game time.
+    // Recorded and replayed sessions run the engine clock on game time, so nothing that reads
+    // it can tell a window from a headless run.
     run.gameTimeClock = !recordPath.empty() || replay.has_value();
     if (headless && windowWidth > 0) {
         run.headlessFrameSize = {static_cast<float>(windowWidth), static_cast<float>(windowHeight)};

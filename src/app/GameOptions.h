@@ -21,6 +21,10 @@ class GameOptions {
         bool showUsage = true;  // false when the fault is a file's, not the command line's
     };
 
+    // A headless replay that played to its end otherwise than its recording says exits with
+    // this code (1 is a replay that cannot be read, 2 a bad command line).
+    static constexpr int kReplayDifferedExitCode = 3;
+
     // True when the game should run; otherwise `exitCode` says how main should end. Prints the
     // usage (on standard output for --help, on standard error after a mistake).
     bool parse(int argc, const char* const* argv, int& exitCode);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -236,6 +237,17 @@ bool Replay::readFromText(std::string_view text, std::string& error) {
 }
 
 bool Replay::readFromFile(const std::string& path, std::string& error) {
+    // Opening a pipe would block for ever, and a folder has no size to read.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "the file cannot be opened";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "it is not a regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "the file cannot be opened";

@@ -53,7 +53,9 @@ class Replay {
     // Limits on what a file may hold.
     static constexpr uint64_t kMaxFileBytes = 64ull << 20;
     static constexpr size_t kMaxEvents = 2'000'000;
-    static constexpr uint64_t kMaxFrames = 100'000'000;
+    // An hour of play; a longer run is a damaged or hostile file (10^8 frames kept a headless
+    // run busy for hours).
+    static constexpr uint64_t kMaxFrames = 60ull * 60 * 60;
     static constexpr int kMaxTouchId = 1000;
     static constexpr float kMaxCoordinate = 100000.f;
     static constexpr int kFormatVersion = 1;

@@ -302,6 +302,12 @@ bool ReplaySession::isPlaybackFinished() {
     return g_session.mode == Session::Mode::Playing && g_session.finished;
 }
 
+bool ReplaySession::playbackDiffered() {
+    if (!isPlaybackFinished() || !g_session.data.result)
+        return false;
+    return !g_session.observed || !g_session.observed->matches(*g_session.data.result);
+}
+
 const Replay* ReplaySession::current() {
     return g_session.mode == Session::Mode::None ? nullptr : &g_session.data;
 }

@@ -19,9 +19,8 @@
 // input is dropped until the recording has run out. The result comes from the gameplay layer,
 // which announces each decided level.
 //
-// Exactness needs a clock that moves only with the ticks (headless runs, tests): the cannon
-// seeds its colour draw from the engine clock, so a session recorded or played in a window,
-// on the real clock, can deal other colours.
+// Every random choice of the game draws from the engine's seeded generator, never the clock,
+// so a session recorded in a window replays headless (and the other way round) exactly.
 class ReplaySession {
   public:
     ReplaySession() = delete;
@@ -40,6 +39,9 @@ class ReplaySession {
     static bool isPlaying();
     // Playback has reached the end of the recording.
     static bool isPlaybackFinished();
+    // Playback has reached its end and the game ended otherwise than the recording says (a
+    // recording without a result never differs).
+    static bool playbackDiffered();
     // What the session holds so far (the recording as written, or the replay being played).
     static const Replay* current();
     // The last level decided in the running session, as the game showed it.

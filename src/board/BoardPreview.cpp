@@ -14,7 +14,7 @@
 #include "engine/render/Sprite.h"
 
 namespace {
-constexpr std::string_view kEmptyLevel = R"({"leveltype": 1, "target": 0, "move": 0, "a": []})";
+constexpr std::string_view kEmptyLevel = R"({"leveltype": 1, "target": 0, "move": 1, "a": []})";
 }  // namespace
 
 engine::RefPtr<engine::Scene> BoardPreview::createScene(std::string_view levelFile) {

@@ -102,6 +102,12 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
         return false;
     }
     text = text.substr(0, lastBrace + 1);
+    // The document reader ends the text at a NUL after a value and would drop the rest
+    // without a word.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        reject(sourceName, "a NUL byte at offset " + std::to_string(nul));
+        return false;
+    }
 
     const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
@@ -131,6 +137,13 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
             reject(sourceName, std::string("\"") + k.key + "\" is not an integer");
             return false;
         }
+    }
+    // No shot at all is never decided, a negative count never ends, and a million bonus
+    // shots take a day.
+    if (moves < 1 || moves > kMaxMoves) {
+        reject(sourceName, "\"move\" " + std::to_string(moves) + " is not between 1 and " +
+                               std::to_string(kMaxMoves));
+        return false;
     }
     // An unknown type has no column count; reading its cells with the previous level's count
     // would scramble the board.

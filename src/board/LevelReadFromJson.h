@@ -32,6 +32,8 @@ class LevelReadFromJson {
     static int columnsFor(int type);
     // A file with more rows than this is not a valid level.
     static constexpr int kMaxRows = 1000;
+    // A level is played with 1 to this many shots; no level needs more than a hundred.
+    static constexpr int kMaxMoves = 500;
 
     static int levelType;
     // Stored only; the goal count is derived from the board.

@@ -11,6 +11,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Points are fractions of the sprite's width; an outline this far outside its sprite is a
+// damaged file, and its area would overflow the body's mass.
+constexpr double kMaxFraction = 16;
+
 bool readPoint(const Json& point, double& x, double& y) {
     if (!point.is_object())
         return false;
@@ -20,7 +24,8 @@ bool readPoint(const Json& point, double& x, double& y) {
         return false;
     x = xi->get<double>();
     y = yi->get<double>();
-    return true;
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxFraction &&
+           std::fabs(y) <= kMaxFraction;
 }
 
 // Twice the signed area; zero for a polygon that a physics shape cannot be made from.
@@ -62,7 +67,7 @@ std::string buildPolygons(const Json& document, engine::Size size, engine::Vec2 
     const auto origin = entry->find("origin");
     double ox = 0, oy = 0;
     if (origin == entry->end() || !readPoint(*origin, ox, oy))
-        return "no numeric \"origin\"";
+        return "no \"origin\" of two numbers in range";
     const auto shapes = entry->find("polygons");
     if (shapes == entry->end() || !shapes->is_array())
         return "no \"polygons\"";
@@ -81,7 +86,9 @@ std::string buildPolygons(const Json& document, engine::Size size, engine::Vec2 
         for (size_t k = 0; k < n; ++k) {
             double x = 0, y = 0;
             if (!readPoint(polygon[n - 1 - k], x, y))
-                return "polygon " + std::to_string(p) + " has a point that is not a number pair";
+                return "polygon " + std::to_string(p) +
+                       " has a point that is not a number pair within " +
+                       std::to_string(static_cast<int>(kMaxFraction)) + " widths";
             // Both fractions are of the width: the outline keeps its shape whatever the height.
             const float px = static_cast<float>(offx + w * x);
             const float py = static_cast<float>(offy + w * y);
@@ -151,11 +158,16 @@ engine::RefPtr<engine::PhysicsBody> MyBodyParser::bodyFormJson(
     engine::RefPtr<engine::PhysicsBody> body = engine::PhysicsBody::create();
     if (!body)
         return nullptr;
-    for (const std::vector<engine::Vec2>& points : polygons) {
+    for (size_t p = 0; p < polygons.size(); ++p) {
         auto shape = engine::PhysicsShapePolygon::create(
-            points.data(), static_cast<int>(points.size()), material, engine::Vec2{});
-        if (shape)
-            body->addShape(shape);
+            polygons[p].data(), static_cast<int>(polygons[p].size()), material, engine::Vec2{});
+        // A part refused by the physics world (a sprite or density far too large) would leave
+        // an outline with a hole in it.
+        if (!shape || !body->addShape(shape)) {
+            ENGINE_LOGW("body: %.*s refused by the physics world (polygon %zu; body file %s)",
+                        static_cast<int>(bodyName.size()), bodyName.data(), p, source_.c_str());
+            return nullptr;
+        }
     }
     return body;
 }

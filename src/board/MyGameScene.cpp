@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
@@ -14,7 +13,6 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/RepeatForever.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -54,32 +52,6 @@ int drawColour(const std::vector<int>& colours) {
         return fallbackColour();
     const int last = static_cast<int>(colours.size()) - 1;
     return colours[static_cast<size_t>(engine::Random::global().nextInt(0, last))];
-}
-
-// Nanoseconds since the epoch on the engine's clock (virtual in headless runs).
-uint64_t clockNanoseconds() {
-    const engine::Clock& clock = engine::Clock::instance();
-    const double now = clock.now();
-    const double fraction = now - std::floor(now);
-    return static_cast<uint64_t>(clock.wallSeconds()) * 1000000000ull +
-           static_cast<uint64_t>(fraction * 1e9);
-}
-
-// The Park-Miller generator is seeded from the clock. Its first output, which decides the
-// shuffle, moves little between close seeds, so two bubbles made microseconds apart (the
-// cannon's first fill) would nearly always match: the reading is scrambled first. On a frozen
-// clock (a headless tick makes several bubbles at one reading) each further draw at that
-// reading counts as a new reading.
-uint32_t cannonSeed() {
-    static uint64_t lastReading = 0;
-    static uint64_t drawsAtReading = 0;
-    const uint64_t reading = clockNanoseconds();
-    drawsAtReading = reading == lastReading ? drawsAtReading + 1 : 0;
-    lastReading = reading;
-    uint64_t z = reading + drawsAtReading * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<uint32_t>(z ^ (z >> 31));
 }
 
 }  // namespace
@@ -381,8 +353,9 @@ engine::RefPtr<Bubble> MyGameScene::createSimpleBubble(std::vector<int> colours)
     if (colours.empty()) {
         colour = fallbackColour();
     } else {
-        std::minstd_rand0 generator(cannonSeed());
-        std::shuffle(colours.begin(), colours.end(), generator);
+        // The engine's generator and shuffle: --seed and a replay deal the same colours in a
+        // window, headless and on any standard library.
+        engine::Random::global().shuffle(colours.begin(), colours.end());
         colour = colours.front();
     }
     engine::RefPtr<Bubble> bubble = Bubble::create();

@@ -437,7 +437,7 @@ void HelloWorld::onTouchMoved(engine::Touch* touch) {
 bool HelloWorld::canFire() const {
     const Level* lv = level();
     return flyingBubbles.empty() && bubbleCannon && !bubbleCannon->busy && matchQueue.empty() &&
-           lv && !isTargetReached();
+           lv && lv->moves > 0 && !isTargetReached();
 }
 
 void HelloWorld::onTouchEnded(engine::Touch* touch) {

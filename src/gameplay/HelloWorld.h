@@ -45,6 +45,8 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static constexpr const char* kBonusTaskKey = "kk";
     // The strip of background over the board's hidden rows, under the top panels.
     static constexpr const char* kTopCoverName = "topcover";
+    // A won level fires at most this many bonus bubbles, 0.1 s apart.
+    static constexpr int kMaxBonusBubbles = 50;
 
     // Distance within which a flying shot hits a board bubble.
     static constexpr float kHitDistance = 50.f;

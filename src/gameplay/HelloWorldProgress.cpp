@@ -231,7 +231,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
         return;
     if (!levelOver && isBoardQuiet()) {
         if (!isTargetReached()) {
-            if (lv->moves == 0) {
+            if (lv->moves <= 0) {
                 // Over the whole screen, which may reach beyond the design area.
                 const AppVisibleGameFrame& frame = g_visibleframeRect;
                 RefPtr<engine::LayerColor> shade = engine::LayerColor::create(kLossShade);
@@ -261,7 +261,7 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                 levelOver = true;
                 announceDecided(*this);
             }
-        } else if (lv->moves == 0) {
+        } else if (lv->moves <= 0) {
             runAction(engine::Sequence::create({
                 engine::DelayTime::create(kWinDelaySeconds),
                 engine::CallFuncN::create([](engine::Node* node) {
@@ -273,6 +273,9 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
             levelOver = true;
             announceDecided(*this);
         } else if (!isScheduled(kBonusTaskKey)) {
+            // One bonus bubble per move left, but never more than a few seconds of them; the
+            // moves beyond are forfeit.
+            lv->moves = std::min(lv->moves, kMaxBonusBubbles);
             schedule([this](float dt) { launchBonusBubble(dt); }, kBonusIntervalSeconds,
                      static_cast<unsigned int>(lv->moves - 1), 0.f, kBonusTaskKey);
         }

@@ -149,7 +149,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
             engine::MoveTo::create(kCarrySeconds, cannonPosition),
             engine::CallFunc::create([layer, level] {
                 // The last move or the reached target ends the player's input for good.
-                if (level && (level->moves == 0 || layer->isTargetReached()))
+                if (level && (level->moves <= 0 || layer->isTargetReached()))
                     engine::Director::getInstance()
                         ->getEventDispatcher()
                         ->removeAllTouchListeners();

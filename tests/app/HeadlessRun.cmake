@@ -4,13 +4,14 @@
 # frame (the loading screen) differs from the one two seconds later (the main page); an unknown
 # option ends with the usage and exit code 2.
 # Called with -DSTARPOP=<binary> -DWORK_DIR=<scratch folder>.
+# A cross build adds -DEMULATOR=<the program that runs its binaries>.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 function(run_headless seed frames png)
   execute_process(
-    COMMAND "${STARPOP}" --headless --frames ${frames} --screenshot "${png}" --seed ${seed}
+    COMMAND ${EMULATOR} "${STARPOP}" --headless --frames ${frames} --screenshot "${png}" --seed ${seed}
             --data "${WORK_DIR}/data"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -44,7 +45,7 @@ if(a STREQUAL c)
                       "the loading screen never gave way to the main page")
 endif()
 
-execute_process(COMMAND "${STARPOP}" --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${EMULATOR} "${STARPOP}" --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "an unknown option should exit with 2, got ${rc}")
 endif()
@@ -52,7 +53,7 @@ if(NOT err MATCHES "--no-such-option" OR NOT err MATCHES "usage:")
   message(FATAL_ERROR "an unknown option should name it and show the usage:\n${err}")
 endif()
 
-execute_process(COMMAND "${STARPOP}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${EMULATOR} "${STARPOP}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "--screenshot")
   message(FATAL_ERROR "--help should print the usage and exit with 0 (got ${rc})")
 endif()

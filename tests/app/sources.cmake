@@ -10,7 +10,7 @@ list(APPEND STARPOP_TEST_SOURCES
 
 # The game binary itself, run headless as a tester would.
 add_test(NAME StarpopHeadlessRun
-         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop>
+         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                  -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/headless-run
                  -P ${CMAKE_CURRENT_LIST_DIR}/HeadlessRun.cmake)
 set_tests_properties(StarpopHeadlessRun PROPERTIES
@@ -19,7 +19,7 @@ set_tests_properties(StarpopHeadlessRun PROPERTIES
 
 # The same in a real window, on a virtual X display, where one is available.
 find_program(STARPOP_XVFB_RUN xvfb-run)
-if(STARPOP_XVFB_RUN)
+if(STARPOP_XVFB_RUN AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME StarpopWindowedRun
            COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${STARPOP_XVFB_RUN} -DSTARPOP=$<TARGET_FILE:starpop>
                    -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/windowed-run

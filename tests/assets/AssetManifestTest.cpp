@@ -20,6 +20,12 @@ namespace {
 
 using assettest::assetDir;
 
+// The tool as a shell command; a cross build runs it through its emulator.
+std::string assetgenCommand() {
+    const std::string emulator = STARPOP_EMULATOR;
+    return (emulator.empty() ? "" : emulator + " ") + "'" + STARPOP_ASSETGEN_EXE + "'";
+}
+
 std::string run(const std::string& cmd) {
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
@@ -82,8 +88,7 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(AssetManifest, ToolListEqualsDeclaredOutputs) {
-    const std::set<std::string> listed =
-        lines(run(std::string("'") + STARPOP_ASSETGEN_EXE + "' --list"));
+    const std::set<std::string> listed = lines(run(assetgenCommand() + " --list"));
     const std::set<std::string> declared = declaredOutputs();
     ASSERT_FALSE(listed.empty()) << "assetgen --list printed nothing";
     for (const std::string& f : listed) {
@@ -106,8 +111,8 @@ TEST(AssetManifest, SecondRunFromScratchGivesTheSameBytes) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("starpop-assetgen-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    const std::string cmd = std::string("'") + STARPOP_ASSETGEN_EXE + "' --jobs 1 --out '" +
-                            dir.string() + "' > /dev/null";
+    const std::string cmd =
+        assetgenCommand() + " --jobs 1 --out '" + dir.string() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const std::vector<std::string> fresh = assettest::listFiles(dir.string());
     EXPECT_EQ(std::set<std::string>(fresh.begin(), fresh.end()), declaredOutputs());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,9 @@ std::string cells(int count, int value) {
     return s + "]";
 }
 
-std::string level(int type, const std::string& a) {
+std::string level(int type, const std::string& a, long long moves = 30) {
     return "{\"leveltype\": " + std::to_string(type) +
-           ", \"target\": 4, \"move\": 30, \"a\": " + a + "}";
+           ", \"target\": 4, \"move\": " + std::to_string(moves) + ", \"a\": " + a + "}";
 }
 
 class LevelReadFromJsonTest : public ::testing::Test {
@@ -127,6 +128,12 @@ TEST_F(LevelReadFromJsonTest, AnInvalidFileKeepsThePreviousLevel) {
         {"more rows than a board holds", level(1, cells(11 * 1001, 5)),
          "1001 rows, more than 1000"},
         {"rotating, more rows than a board holds", level(3, cells(15 * 1001 + 14, 5)), "1001 rows"},
+        {"no moves", level(1, "[1]", 0), "\"move\" 0 is not between 1 and 500"},
+        {"negative moves", level(1, "[1]", -3), "\"move\" -3"},
+        {"the smallest int as moves", level(1, "[1]", INT_MIN), "\"move\" -2147483648"},
+        {"a million moves", level(1, "[1]", 1000000), "\"move\" 1000000"},
+        {"a NUL byte before the last brace",
+         level(1, "[1]") + std::string(1, '\0') + R"({"leveltype": 2})", "a NUL byte at offset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

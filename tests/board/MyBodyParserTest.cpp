@@ -140,12 +140,22 @@ TEST_F(MyBodyParserTest, NamesMatchExactlyAndTheFirstEntryWins) {
 
 TEST_F(MyBodyParserTest, InvalidEntriesGiveNoBody) {
     const char* names[] = {
-        "no origin",           "origin not numeric",
-        "no polygons",         "polygons not a list",
-        "two points",          "string coordinate",
-        "missing coordinate",  "boolean coordinate",
-        "point not an object", "flat",
-        "too far out",         "good first polygon, bad second",
+        "no origin",
+        "origin not numeric",
+        "no polygons",
+        "polygons not a list",
+        "two points",
+        "string coordinate",
+        "missing coordinate",
+        "boolean coordinate",
+        "point not an object",
+        "flat",
+        "too far out",
+        "good first polygon, bad second",
+        // Finite, but a mass no float holds: the physics library would abort the process.
+        "a vertex at 1e35",
+        "a vertex 40 widths out",
+        "origin far out",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);

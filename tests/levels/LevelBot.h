@@ -42,7 +42,7 @@ class LevelBot {
     // `tailFrames` more have passed, or `frameBudget` frames have been stepped. With a
     // `screenshotPrefix`, the screen before every shot and at the end goes to numbered PNGs.
     // `patience` is how many frames the board must be ready before the bot shoots; other
-    // values give other games (the cannon deals by the clock, so by the frame).
+    // values give other games (shots land at other frames, so other draws follow).
     static Outcome play(GameHarness& harness, uint64_t frameBudget, int tailFrames = 30,
                         const std::string& screenshotPrefix = "", int patience = 12);
 

@@ -257,3 +257,36 @@ TEST_F(PhysicsBody_, F3SwitchesTheDebugDrawingOfShapes) {
 }
 
 }  // namespace
+
+// The physics library aborts the whole process on a mass or moment that is not finite and
+// positive; a shape far too large for floats never reaches it, and the body stays usable.
+TEST_F(PhysicsBody_, ShapesTooLargeForAFiniteMassAreRefused) {
+    const PhysicsMaterial material(0.6f, 0.8f, 5.f);
+    struct Case {
+        const char* name;
+        RefPtr<PhysicsShape> shape;
+    };
+    const Case cases[] = {
+        {"polygon with a vertex at 1e35",
+         PhysicsShapePolygon::create(std::vector<Vec2>{{0, 0}, {1e35f, 0}, {0, 10}}, material)},
+        {"circle of radius 1e30", PhysicsShapeCircle::create(1e30f, material)},
+        {"box 1e20 a side", PhysicsShapeBox::create({1e20f, 1e20f}, material)},
+        {"ordinary polygon of density 1e38",
+         PhysicsShapePolygon::create(std::vector<Vec2>{{0, 0}, {100, 0}, {0, 100}},
+                                     PhysicsMaterial(1e38f, 0.5f, 0.5f))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.shape) << "the shape itself is made; only its mass is out of range";
+        auto body = PhysicsBody::create();
+        EXPECT_EQ(body->addShape(c.shape), nullptr);
+        EXPECT_TRUE(body->getShapes().empty());
+        auto ordinary = PhysicsShapeCircle::create(10.f, material);
+        EXPECT_NE(body->addShape(ordinary), nullptr);
+        EXPECT_TRUE(std::isfinite(body->getMass()) && body->getMass() > 0);
+        EXPECT_TRUE(std::isfinite(body->getMoment()) && body->getMoment() > 0);
+        addBodyNode(body, {100, 100});
+        frames(2);
+    }
+    EXPECT_EQ(PhysicsBody::createCircle(1e30f, material), nullptr);
+}

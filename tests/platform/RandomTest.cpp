@@ -111,3 +111,37 @@ TEST(Random, FloatsStayInTheClosedRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shuffle is the engine's own, so a seed deals the same order on every standard library:
+// the order for seed 1 is pinned, every permutation of three is reachable and about as likely,
+// and nothing is lost or duplicated.
+TEST(Random, ShuffleIsPinnedUniformAndAPermutation) {
+    Random pinned(1);
+    std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7};
+    pinned.shuffle(order.begin(), order.end());
+    // Replays depend on this order; change it only on purpose.
+    EXPECT_EQ(order, (std::vector<int>{7, 0, 1, 4, 3, 2, 6, 5}));
+
+    Random r(7);
+    std::map<std::vector<int>, int> seen;
+    constexpr int kRounds = 60000;
+    for (int i = 0; i < kRounds; ++i) {
+        std::vector<int> v = {0, 1, 2};
+        r.shuffle(v.begin(), v.end());
+        ++seen[v];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    for (const auto& [permutation, count] : seen)
+        EXPECT_NEAR(count, kRounds / 6, kRounds / 60)
+            << permutation[0] << permutation[1] << permutation[2];
+
+    std::vector<int> none;
+    r.shuffle(none.begin(), none.end());
+    std::vector<int> one = {5};
+    r.shuffle(one.begin(), one.end());
+    EXPECT_EQ(one, std::vector<int>{5});
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // with a reason, whole, never half-read.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -148,6 +149,8 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithAReason) {
          "frameSize"},
         {"frames missing", replaced("\"frames\": 900,", ""), "frames"},
         {"frames too many", replaced("\"frames\": 900,", "\"frames\": 100000001,"), "frames"},
+        // More than an hour: a 127-byte file kept a headless run busy for hours.
+        {"frames past an hour", replaced("\"frames\": 900,", "\"frames\": 216001,"), "frames"},
         {"events not a list", replaced("\"events\": [", "\"events\": {\"a\": [") + "}", "events"},
         {"event after the end", replaced("[12,\"cancelled\"", "[900,\"cancelled\""), "event 7"},
         {"frames go backwards", replaced("[10,\"keyReleased\"", "[2,\"keyReleased\""), "backwards"},
@@ -191,6 +194,13 @@ TEST(ReplayFileTest, MissingAndOversizedFilesAreRefusedBeforeReading) {
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
 
     EXPECT_FALSE(r.readFromFile(folder.path(), error)) << "a folder is not a replay";
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+    // Opening a pipe for reading waits for a writer that never comes.
+    const std::string pipe = folder.file("pipe.json");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(r.readFromFile(pipe, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 // The command line: a good replay brings its seed, level and (headless) length and frame size;

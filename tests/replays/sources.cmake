@@ -7,7 +7,7 @@ list(APPEND STARPOP_TEST_SOURCES
 # The game binary plays a golden replay headless to the recorded result, and a damaged replay
 # ends a headless run with exit code 1 and one line saying why.
 add_test(NAME StarpopReplayRun
-         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop>
+         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                  -DREPLAY=${CMAKE_CURRENT_LIST_DIR}/level1.json
                  -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/replay-run
                  -P ${CMAKE_CURRENT_LIST_DIR}/ReplayRun.cmake)

@@ -391,6 +391,9 @@ std::vector<Case> cases() {
         {"portal body degenerate polygon", "portal.json",
          edited(R"("x": -?[\d.]+,\s*"y": -?[\d.]+)", R"("x": 0.5, "y": 0.5)"), true, true,
          "portal.json"},
+        // A finite vertex whose area no float holds: the physics library aborted every start.
+        {"portal body vertex at 1e35", "portal.json", edited(R"("x": 0.027071,)", R"("x": 1e35,)"),
+         true, true, "portal.json"},
         {"portal body wrong types", "portal.json",
          edited(R"("polygons": \[)", R"("polygons": 7, "was": [)")},
         // Sounds.
@@ -419,7 +422,11 @@ std::vector<Case> cases() {
              R"({"leveltype": 1, "target": 8, "move": 9, "a": [999, 5, 5, 77, 5, 5, 5, 5, 5, 5, 5]})"),
          false, true, "levelData1.json"},
         {"level 1 with no moves", "levelData/levelData1.json",
-         edited(R"("move": \d+)", R"("move": 0)"), true, true, nullptr},
+         edited(R"("move": \d+)", R"("move": 0)"), false, true, "levelData1.json"},
+        {"level 1 with the smallest int as moves", "levelData/levelData1.json",
+         edited(R"("move": \d+)", R"("move": -2147483648)"), false, true, "levelData1.json"},
+        {"level 1 with a million moves", "levelData/levelData1.json",
+         edited(R"("move": \d+)", R"("move": 1000000)"), false, true, "levelData1.json"},
         {"level 1 of an unknown type", "levelData/levelData1.json",
          edited(R"("leveltype": \d+)", R"("leveltype": 3)"), false, true, "level 1"},
         {"every-kind level truncated", "levelData/levelData13.json", truncatedToHalf(), true,

@@ -3,6 +3,7 @@
 # sanitizer builds, report nothing.
 #   starpop --headless --frames 300 --assets <damaged folder> --data <folder> [--level N]
 # Called with -DSTARPOP=<binary> -DASSETS=<generated asset folder> -DWORK_DIR=<scratch folder>.
+# A cross build adds -DEMULATOR=<the program that runs its binaries>.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -45,7 +46,7 @@ function(run_damaged name level)
   if(level GREATER 0)
     list(APPEND args --level ${level})
   endif()
-  execute_process(COMMAND "${STARPOP}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${EMULATOR} "${STARPOP}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}: starpop exited with ${rc}\n${out}\n${err}")
@@ -95,7 +96,7 @@ run_damaged(rig 11 "cat.json" "cat-chota.atlas" "portal.json" "portalparticle.pl
 # Nothing damaged, but the asset folder given relative to the current folder, as a player types
 # it: full paths the engine hands back (a skeleton's atlas) must still be found.
 make_root("${WORK_DIR}/relative/assets")
-execute_process(COMMAND "${STARPOP}" --headless --frames 120 --level 11 --assets assets --data data
+execute_process(COMMAND ${EMULATOR} "${STARPOP}" --headless --frames 120 --level 11 --assets assets --data data
                 WORKING_DIRECTORY "${WORK_DIR}/relative"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR err MATCHES "not found|damaged|AddressSanitizer|LeakSanitizer|runtime error:")

@@ -66,6 +66,17 @@ TEST_F(DamagedSettingsTest, TheGameStartsKeepsTheDamagedFileAsideAndWritesAValid
         {"values of the wrong types", R"({"unlockedLevels": [5], "playerName": {"a": 1}})", false,
          1},
         {"an integer out of range", R"({"unlockedLevels": 1e300})", false, 1},
+        // Loads, but writing it back would recurse 100,000 deep and overflow the stack.
+        {"nested 100,000 deep",
+         R"({"unlockedLevels": 5, "x": )" + std::string(100000, '[') + std::string(100000, ']') +
+             "}",
+         true, 1},
+        // The document reader stops at a NUL after a value; the rest must not vanish unseen.
+        {"a NUL byte after the first object",
+         std::string(R"({"unlockedLevels": 5})") + '\0' + R"({"playerName": "Ada"})", true, 1},
+        {"nested 40 deep, a value of another kind kept as it is",
+         R"({"unlockedLevels": 5, "x": )" + std::string(40, '[') + std::string(40, ']') + "}",
+         false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

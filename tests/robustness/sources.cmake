@@ -5,7 +5,7 @@ list(APPEND STARPOP_TEST_SOURCES
 
 # The game binary itself, run headless over damaged asset folders.
 add_test(NAME StarpopDamagedAssetsRun
-         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop> -DASSETS=${STARPOP_ASSET_DIR}
+         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DASSETS=${STARPOP_ASSET_DIR}
                  -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/damaged-run
                  -P ${CMAKE_CURRENT_LIST_DIR}/DamagedHeadlessRun.cmake)
 set_tests_properties(StarpopDamagedAssetsRun PROPERTIES

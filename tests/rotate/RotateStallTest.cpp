@@ -83,7 +83,8 @@ TEST_F(RotateStallTest, TheLastMoveFiredPastTheBoardStillEndsTheLevel) {
 TEST_F(RotateStallTest, ALooseRowEliminatorGoesOffAndTheLevelIsStillDecided) {
     startBoard({".", ".", ".", ".", ".", ".", ".", ".", ". . . . . . . . A", ". . . . . . . 1",
                 ". . . . . . . 20", "."},
-               0);
+               1);
+    level()->moves = 0;  // the last shot is fired; a level file holds at least one
     remember();
     Bubble* eliminator = at(7, 10);
     ASSERT_NE(eliminator, nullptr);

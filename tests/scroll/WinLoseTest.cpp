@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class WinLose : public ScrollFixture {
     // A quiet board of ten bubbles (maxScore 1000) with the given moves and the target met or
     // not.
     void startDecided(int moves, bool targetReached) {
-        startBoard({"0 1 2 3 4 0 1 2 3 4", "1"}, 2, moves, 3);
+        // A level file holds at least one move; no moves left is where the last shot leaves it.
+        startBoard({"0 1 2 3 4 0 1 2 3 4", "1"}, 2, std::max(moves, 1), 3);
+        level()->moves = moves;
         layer->targetCount = targetReached ? 3 : 1;
         shown = WinLoose::resultsShown;
     }
@@ -160,7 +163,8 @@ TEST_F(WinLose, TheLastMoveWithoutTheTargetSlidesTheOutOfBubblesBannerIn) {
 
 TEST_F(WinLose, AMatchStillPoppingWhenTheMovesRunOutDecidesOnlyWhenTheQueueIsEmpty) {
     // One cleared top cell already counts; the first queued top-row pop collects the second.
-    startBoard({"0 1 2 3 4 . 1 2 3 4 0", "1"}, 1, 0, 2);
+    startBoard({"0 1 2 3 4 . 1 2 3 4 0", "1"}, 1, 1, 2);
+    level()->moves = 0;  // the last shot is fired
     ASSERT_EQ(layer->targetCount, 1);
     shown = WinLoose::resultsShown;
     for (int column = 0; column < 3; ++column) {
@@ -182,7 +186,8 @@ TEST_F(WinLose, AMatchStillPoppingWhenTheMovesRunOutDecidesOnlyWhenTheQueueIsEmp
 TEST_F(WinLose, ALooseRowEliminatorStillWaitingHoldsTheDecisionBack) {
     startDecided(0, false);
     // The floating search queues a row eliminator that came loose and takes it off the matrix.
-    startBoard({"0 1 2 3 4 0 1 2 3 4", "1 . . 20"}, 2, 0, 3);
+    startBoard({"0 1 2 3 4 0 1 2 3 4", "1 . . 20"}, 2, 1, 3);
+    level()->moves = 0;  // the last shot is fired
     shown = WinLoose::resultsShown;
     engine::RefPtr<Bubble> loose = at(3, 1);
     ASSERT_NE(loose, nullptr);
@@ -198,6 +203,52 @@ TEST_F(WinLose, ALooseRowEliminatorStillWaitingHoldsTheDecisionBack) {
     ASSERT_GE(opened, 0);
     EXPECT_TRUE(layer->floatingQueue.empty());
     EXPECT_EQ(WinLoose::gameState, WinLoose::kLost);
+}
+
+// Counts outside what a level file holds (a count driven below zero, more moves than any
+// bonus sequence should take) still end the level.
+TEST_F(WinLose, AnyMoveCountEndsTheLevelAndTheBonusSequenceIsBounded) {
+    struct Case {
+        const char* name;
+        int moves;
+        bool targetReached;
+        int outcome;
+        int maxFrames;  // until the results open
+    };
+    const Case cases[] = {
+        {"three moves below zero, target missed", -3, false, WinLoose::kLost, 3 * kCheckFrames},
+        {"below zero, target reached", -1, true, WinLoose::kWon, 3 * kCheckFrames},
+        // 400 bonus bubbles would take 40 s; 50 take 5.
+        {"400 moves left at the target", 400, true, WinLoose::kWon, 10 * kCheckFrames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startDecided(c.moves, c.targetReached);
+        size_t mostBonuses = 0;
+        const int opened = stepUntil(
+            [&] {
+                mostBonuses = std::max(mostBonuses, layer->bonusList.size());
+                return resultsOpened();
+            },
+            c.maxFrames);
+        ASSERT_GE(opened, 0) << "the level was never decided";
+        EXPECT_EQ(WinLoose::gameState, c.outcome);
+        EXPECT_LE(mostBonuses, static_cast<size_t>(HelloWorld::kMaxBonusBubbles));
+        EXPECT_LE(soundCount(15), HelloWorld::kMaxBonusBubbles);
+    }
+}
+
+// No move left: a release aims but fires nothing, and the counter stays where it is.
+TEST_F(WinLose, TheCannonFiresOnlyWhileAMoveIsLeft) {
+    startDecided(0, false);
+    harness->step(40);
+    const engine::Vec2 aim =
+        layer->convertToWorldSpace(layer->bubbleCannon->getCannonPosition() + engine::Vec2{0, 400});
+    harness->tap(aim);
+    harness->step(2);
+    EXPECT_TRUE(layer->flyingBubbles.empty());
+    EXPECT_EQ(level()->moves, 0);
+    EXPECT_EQ(soundCount(15), 0) << "no shot sound";
 }
 
 }  // namespace

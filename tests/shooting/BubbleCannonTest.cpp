@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "board/MyGameScene.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShapeCircle.h"
 #include "gameplay/GameplayFixture.h"
@@ -161,6 +164,36 @@ TEST_F(BubbleCannonTest, ASwapCostsNoMoveAndAMissChangesNothing) {
     EXPECT_EQ(level()->moves, 20);
     EXPECT_EQ(soundsPlayed(), std::vector<int>{kSwapSound});
     EXPECT_FALSE(cannon().swap_CannonBubbles(layer, onNext));
+}
+
+}  // namespace
+
+namespace {
+
+// The cannon deals by the seed alone: the engine clock (real in a window, virtual headless,
+// at any start) changes nothing, so --seed deals a window the colours a headless run gets.
+TEST_F(BubbleCannonTest, TheSeedAloneDecidesTheColoursWhateverTheClock) {
+    startTwoColourLevel();
+    const std::vector<int> colours = {0, 1, 2, 3, 4};
+    auto deal = [&](uint64_t seed) {
+        engine::Random::global().seed(seed);
+        std::vector<int> dealt;
+        for (int i = 0; i < 24; ++i) {
+            dealt.push_back(layer->gameScene->createSimpleBubble(colours)->imageId);
+            if (engine::Clock::instance().isVirtual())
+                engine::Clock::instance().advance(0.37);  // draws a frame or more apart
+        }
+        return dealt;
+    };
+    engine::Clock& clock = engine::Clock::instance();
+    clock.useVirtualTime(0.0);
+    const std::vector<int> headless = deal(7);
+    clock.useVirtualTime(86400.0 * 365 + 0.123);
+    EXPECT_EQ(deal(7), headless) << "a virtual clock started elsewhere";
+    clock.useRealTime();
+    EXPECT_EQ(deal(7), headless) << "the real clock of a window";
+    clock.useVirtualTime(0.0);
+    EXPECT_NE(deal(8), headless) << "another seed deals otherwise";
 }
 
 }  // namespace
