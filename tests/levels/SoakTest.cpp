@@ -13,6 +13,7 @@
 
 #include "app/GameOptions.h"
 #include "app/ReplaySession.h"
+#include "app/ScreenFlow.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/core/Ref.h"
@@ -76,7 +77,7 @@ TEST_F(Soak, DISABLED_ThousandBotLevelRunsInOneProcess) {
     std::printf("soak: %d bot level runs\n", runs);
     for (int run = 1; run <= runs; ++run) {
         const int level = 1 + (run - 1) % kHandMadeLevels;
-        harness.director()->replaceScene(MainPage::createLevelScene(level));
+        harness.director()->replaceScene(ScreenFlow::createLevelScene(level));
         harness.step(2);
         const LevelBot::Outcome out =
             LevelBot::play(harness, kFrameBudget, 30, "", 8 + (run / kHandMadeLevels) % 9);
@@ -129,7 +130,7 @@ TEST_F(Soak, DISABLED_SceneReplacementsLeakNoEngineObject) {
             case 1:
                 return WinLoose::createScene(1 + i % kHandMadeLevels, 1000 * i, i % 2, i % 4);
             default:
-                return MainPage::createLevelScene(1 + i % kHandMadeLevels);
+                return ScreenFlow::createLevelScene(1 + i % kHandMadeLevels);
         }
     };
     auto replace = [&](engine::RefPtr<engine::Scene> scene, int frames) {
