@@ -215,7 +215,8 @@ struct Session {
         r.won = layer.isTargetReached();
         r.score = layer.score;
         r.stars = layer.earnedStars;
-        r.boardHash = BoardRules::boardHash(lv->bubbleMatrix);
+        r.boardHash = r.won && layer.boardHashAtTarget ? *layer.boardHashAtTarget
+                                                       : BoardRules::boardHash(lv->bubbleMatrix);
         observed = r;
         if (mode == Mode::Recording) {
             data.result = r;

@@ -4,6 +4,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
+#include "board/BoardRules.h"
 #include "board/Level.h"
 #include "effects/EffectSupport.h"
 #include "engine/actions/Animate.h"
@@ -85,6 +86,7 @@ void ScoreEffect::onEffectEnd(engine::Node* targetLabel) {
     if (!level || !layer->isTargetReached() || layer->levelCompleteStarted)
         return;
     layer->levelCompleteStarted = true;
+    layer->boardHashAtTarget = BoardRules::boardHash(level->bubbleMatrix);
 
     if (level->gameType == Level::CLEAR_TOP) {
         for (engine::RefPtr<engine::Sprite>& marker : level->topRowMarkers) {

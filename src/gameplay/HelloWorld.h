@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -208,6 +209,9 @@ class HelloWorld : public engine::Layer, public BoardHost {
     bool levelOver = false;
     // The level-complete sequence has started; it runs once.
     bool levelCompleteStarted = false;
+    // The board's hash as the target was reached, before the level-complete sequence throws
+    // every bubble off: a won level's final board is empty, so this is what tells wins apart.
+    std::optional<uint64_t> boardHashAtTarget;
     // Back has been pressed; the level page is on its way.
     bool leavingForMenus_ = false;
     MyRay aimRay;
