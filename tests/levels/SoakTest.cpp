@@ -19,7 +19,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "gameplay/HelloWorld.h"
-#include "levels/LevelBot.h"
+#include "bot/LevelBot.h"
 #include "menus/MainPage.h"
 #include "menus/WinLoose.h"
 #include "support/GameHarness.h"

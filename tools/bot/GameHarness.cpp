@@ -1,8 +1,7 @@
-#include "support/GameHarness.h"
-
-#include <gtest/gtest.h>
+#include "bot/GameHarness.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -25,13 +24,26 @@ using namespace engine;
 
 namespace {
 
+GameHarness::FailureHandler& failureHandler() {
+    static GameHarness::FailureHandler handler = [](const std::string& what) {
+        std::fprintf(stderr, "harness: %s\n", what.c_str());
+    };
+    return handler;
+}
+
+void fail(const std::string& what) {
+    failureHandler()(what);
+}
+
 // Caches outlive scenes; each harness starts with them empty so tests cannot lean on each other.
-void resetEngineSingletons() {
+void resetEngineSingletons(bool keepCaches) {
     Director::destroyInstance();
-    AnimationCache::destroyInstance();
-    SpriteFrameCache::destroyInstance();
-    BitmapFontCache::destroyInstance();
-    TextureCache::destroyInstance();
+    if (!keepCaches) {
+        AnimationCache::destroyInstance();
+        SpriteFrameCache::destroyInstance();
+        BitmapFontCache::destroyInstance();
+        TextureCache::destroyInstance();
+    }
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
     // The progress held in memory belongs to the settings just dropped.
@@ -54,7 +66,7 @@ void collect(Node* node, std::string_view name, std::vector<Node*>& out, bool fi
 std::string makeDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "starpop-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot create a temporary data folder";
+        fail("cannot create a temporary data folder");
         return "/tmp/";
     }
     return pattern + "/";
@@ -64,8 +76,12 @@ std::string makeDataDir() {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
-GameHarness::GameHarness(const Options& options) {
-    resetEngineSingletons();
+void GameHarness::setFailureHandler(FailureHandler handler) {
+    failureHandler() = std::move(handler);
+}
+
+GameHarness::GameHarness(const Options& options) : keepCaches_(options.keepCaches) {
+    resetEngineSingletons(keepCaches_);
 
     Clock::instance().useVirtualTime(0.0);
     Random::global().seed(options.seed);
@@ -82,7 +98,7 @@ GameHarness::GameHarness(const Options& options) {
 
     view_ = View::createHeadless(options.frameSize);
     if (!view_)
-        ADD_FAILURE() << "cannot create the headless view";
+        fail("cannot create the headless view");
 
     Director* d = director();
     if (view_)
@@ -101,7 +117,7 @@ GameHarness::~GameHarness() {
     app_.reset();
     Director::destroyInstance();
     view_.reset();
-    resetEngineSingletons();
+    resetEngineSingletons(keepCaches_);
     Clock::instance().useRealTime();
     g_visibleframeRect = AppVisibleGameFrame{};
     if (ownsDataDir_) {
@@ -120,7 +136,7 @@ void GameHarness::runScene(RefPtr<Scene> scene) {
 
 void GameHarness::launchGame() {
     if (app_) {
-        ADD_FAILURE() << "launchGame() called twice";
+        fail("launchGame() called twice");
         return;
     }
     app_ = std::make_unique<GameApp>();
@@ -128,7 +144,8 @@ void GameHarness::launchGame() {
     // Start-up appends the game's search paths itself.
     FileUtils::getInstance()->setSearchPaths({});
     g_visibleframeRect = AppVisibleGameFrame{};
-    EXPECT_TRUE(app_->applicationDidFinishLaunching());
+    if (!app_->applicationDidFinishLaunching())
+        fail("the game's start-up reported failure");
 }
 
 void GameHarness::enterBackground() {

@@ -1,10 +1,11 @@
-#include "levels/LevelBot.h"
+#include "bot/LevelBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -12,11 +13,11 @@
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
+#include "bot/GameHarness.h"
+#include "bot/RotatingBot.h"
 #include "engine/core/Scene.h"
 #include "gameplay/HelloWorld.h"
 #include "gameplay/RotateLevel.h"
-#include "levels/RotatingBot.h"
-#include "support/GameHarness.h"
 
 namespace {
 
@@ -332,21 +333,21 @@ Snapshot readScene(const HelloWorld& layer) {
     return s;
 }
 
-struct Best {
+struct Candidate {
     double value = -1e18;
-    Vec2 direction;
+    double degrees = 90;  // of the shot direction, counter-clockwise from the right
 };
 
-// The best angle for one colour: the middle of the widest run of angles that settle in the
-// best slot, so a small error in the model still lands there.
-Best bestFor(const Snapshot& s, int colour) {
+// Every slot one colour can reach, best first, each aimed at the middle of the widest run of
+// angles that settle there, so a small error in the model still lands there.
+std::vector<Candidate> candidatesFor(const Snapshot& s, int colour) {
     struct Run {
         double first, last;
     };
     std::map<Landing, std::vector<Run>> runs;
     Landing previous;
     for (double deg = 9.0; deg <= 171.0; deg += 0.25) {
-        const double rad = deg * M_PI / 180.0;
+        const double rad = deg * std::numbers::pi / 180.0;
         const Vec2 d{static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))};
         const Landing l = trace(s, d);
         if (!l.valid()) {
@@ -360,48 +361,95 @@ Best bestFor(const Snapshot& s, int colour) {
             list.push_back({deg, deg});
         previous = l;
     }
-    Best best;
+    std::vector<Candidate> out;
     for (const auto& [landing, list] : runs) {
         const Run& widest = *std::max_element(
             list.begin(), list.end(),
             [](const Run& a, const Run& b) { return a.last - a.first < b.last - b.first; });
         // A landing reached only through a sliver of angles is a gamble.
         const double width = widest.last - widest.first;
-        const double v =
-            valueOf(s, predict(s, landing, colour), landing) - (width < 0.5 ? 3.0 : 0.0);
-        if (v > best.value) {
-            best.value = v;
-            const double rad = (widest.first + widest.last) / 2 * M_PI / 180.0;
-            best.direction = {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))};
-        }
+        out.push_back({valueOf(s, predict(s, landing, colour), landing) - (width < 0.5 ? 3.0 : 0.0),
+                       (widest.first + widest.last) / 2});
     }
-    return best;
+    // Ties go to the smaller angle, so the order never depends on the map's.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
+    return out;
+}
+
+Vec2 directionOf(double degrees) {
+    const double rad = degrees * std::numbers::pi / 180.0;
+    return {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))};
 }
 
 }  // namespace
 
+LevelBot::LevelBot() : LevelBot(Style::greedy()) {}
+
+LevelBot::LevelBot(Style style) : style_(style), state_(style.seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+// splitmix64: the same numbers on every machine, whatever the standard library.
+double LevelBot::uniform() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+double LevelBot::gaussian() {
+    // Irwin-Hall: twelve uniforms, no transcendental functions, so no libm differences.
+    double sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += uniform();
+    return sum - 6.0;
+}
+
 std::optional<LevelBot::Shot> LevelBot::chooseShot(const HelloWorld& layer) {
+    LevelBot greedy;
+    return greedy.choose(layer);
+}
+
+std::optional<LevelBot::Shot> LevelBot::choose(const HelloWorld& layer) {
+    // The rotating board has its own eye (greedy only for now).
     if (const auto* rotating = dynamic_cast<const RotateLevel*>(&layer))
         return RotatingBot::chooseShot(*rotating);
     if (!layer.level() || !layer.bubbleCannon || layer.bubbleCannon->magazine.empty())
         return std::nullopt;
     const Snapshot s = readScene(layer);
     const auto& magazine = layer.bubbleCannon->magazine;
-    const Best loaded = bestFor(s, magazine.front()->imageId);
-    Best waiting;
-    if (magazine.size() > 1 && magazine.back()->imageId != magazine.front()->imageId)
-        waiting = bestFor(s, magazine.back()->imageId);
-    const bool swap = waiting.value > loaded.value + 10.0;
+    const std::vector<Candidate> loaded = candidatesFor(s, magazine.front()->imageId);
+    std::vector<Candidate> waiting;
+    const bool looksAtWaiting = style_.swapAwareness >= 1 || uniform() < style_.swapAwareness;
+    if (looksAtWaiting && magazine.size() > 1 &&
+        magazine.back()->imageId != magazine.front()->imageId)
+        waiting = candidatesFor(s, magazine.back()->imageId);
+    const double loadedBest = loaded.empty() ? -1e18 : loaded.front().value;
+    const double waitingBest = waiting.empty() ? -1e18 : waiting.front().value;
+    const bool swap = waitingBest > loadedBest + 10.0;
     if (std::getenv("STARPOP_BOT_DEBUG"))
         std::fprintf(stderr, "bot: loaded %d (%.1f) waiting %d (%.1f)\n", magazine.front()->imageId,
-                     loaded.value, magazine.back()->imageId, waiting.value);
-    const Best& chosen = swap ? waiting : loaded;
-    if (chosen.value <= -1e17)
+                     loadedBest, magazine.back()->imageId, waitingBest);
+    const std::vector<Candidate>& list = swap ? waiting : loaded;
+    if (list.empty())
         return std::nullopt;
+    size_t pick = 0;
+    if (style_.slip > 0 && list.size() > 1 && uniform() < style_.slip) {
+        // A person sees a few good shots, not the one best: any of the next three that is not
+        // plainly worse.
+        size_t fair = 1;
+        while (fair < list.size() && fair < 4 && list[fair].value > list[0].value - 40.0)
+            ++fair;
+        if (fair > 1)
+            pick = 1 + static_cast<size_t>(uniform() * static_cast<double>(fair - 1));
+    }
+    double degrees = list[pick].degrees;
+    if (style_.aimNoiseDegrees > 0)
+        degrees = std::clamp(degrees + gaussian() * style_.aimNoiseDegrees, 9.0, 171.0);
     Shot shot;
     shot.swapFirst = swap;
-    shot.value = chosen.value;
-    shot.touch = s.cannon + chosen.direction * kTouchReach;
+    shot.value = list[pick].value;
+    shot.touch = s.cannon + directionOf(degrees) * kTouchReach;
     return shot;
 }
 
@@ -417,6 +465,12 @@ HelloWorld* LevelBot::levelOnScreen(GameHarness& harness) {
 
 LevelBot::Outcome LevelBot::play(GameHarness& harness, uint64_t frameBudget, int tailFrames,
                                  const std::string& screenshotPrefix, int patience) {
+    LevelBot greedy;
+    return greedy.run(harness, frameBudget, tailFrames, screenshotPrefix, patience);
+}
+
+LevelBot::Outcome LevelBot::run(GameHarness& harness, uint64_t frameBudget, int tailFrames,
+                                const std::string& screenshotPrefix, int patience) {
     auto photo = [&](const std::string& what) {
         if (!screenshotPrefix.empty())
             harness.screenshot(screenshotPrefix + what + ".png");
@@ -433,11 +487,14 @@ LevelBot::Outcome LevelBot::play(GameHarness& harness, uint64_t frameBudget, int
             out.decided = true;
             out.won = layer->targetCount >= layer->level()->levelTarget;
             out.score = layer->score;
+            out.stars = layer->earnedStars;
             tail = tailFrames;
         }
         if (out.decided) {
-            if (layer)
+            if (layer) {
                 out.score = layer->score;
+                out.stars = layer->earnedStars;
+            }
             if (tail-- <= 0) {
                 photo("end");
                 break;
@@ -446,7 +503,7 @@ LevelBot::Outcome LevelBot::play(GameHarness& harness, uint64_t frameBudget, int
             // Let falling bubbles and row shifts settle before looking at the board.
             if (++readyFrames >= patience) {
                 readyFrames = 0;
-                if (std::optional<Shot> shot = chooseShot(*layer)) {
+                if (std::optional<Shot> shot = choose(*layer)) {
                     if (shot->swapFirst && !swappedThisTurn) {
                         swappedThisTurn = true;
                         harness.tap(waitingBubble);

@@ -1,4 +1,4 @@
-#include "levels/RotatingBot.h"
+#include "bot/RotatingBot.h"
 
 #include <algorithm>
 #include <cmath>

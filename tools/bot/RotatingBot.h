@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "levels/LevelBot.h"
+#include "bot/LevelBot.h"
 
 class RotateLevel;
 
