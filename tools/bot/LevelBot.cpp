@@ -84,6 +84,9 @@ struct Snapshot {
     float minX = 0, maxX = 0;
     int targetLeft = 0;
     std::vector<bool> markedTop;
+    // Where a finger may end a shot: above this line and inside the visible frame.
+    float lowestAim = 0;
+    float screenMinX = 0, screenMaxX = 0;
 };
 
 Vec2 slotPosition(int c, int r) {
@@ -328,9 +331,30 @@ Snapshot readScene(const HelloWorld& layer) {
     s.minX = walls.getMinX();
     s.maxX = walls.getMaxX();
     s.targetLeft = std::max(0, s.level->levelTarget - layer.targetCount);
+    s.lowestAim = layer.lowestAimY();
+    s.screenMinX = g_visibleframeRect.originX;
+    s.screenMaxX = g_visibleframeRect.originX + g_visibleframeRect.width;
     for (const auto& marker : s.level->topRowMarkers)
         s.markedTop.push_back(marker != nullptr);
     return s;
+}
+
+Vec2 directionOf(double degrees) {
+    const double rad = degrees * std::numbers::pi / 180.0;
+    return {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))};
+}
+
+// Where a finger ends a shot along `degrees`: far up the aim, and at least a little above the
+// lowest aim line; none when that point is off the screen (a flat shot no finger can give).
+std::optional<Vec2> touchFor(const Snapshot& s, double degrees) {
+    const Vec2 d = directionOf(degrees);
+    float reach = kTouchReach;
+    if (d.y > 0)
+        reach = std::max(reach, (s.lowestAim + 20.f - s.cannon.y) / d.y);
+    const Vec2 p = s.cannon + d * reach;
+    if (p.y <= s.lowestAim || p.x < s.screenMinX + 4.f || p.x > s.screenMaxX - 4.f)
+        return std::nullopt;
+    return p;
 }
 
 struct Candidate {
@@ -349,7 +373,7 @@ std::vector<Candidate> candidatesFor(const Snapshot& s, int colour) {
     for (double deg = 9.0; deg <= 171.0; deg += 0.25) {
         const double rad = deg * std::numbers::pi / 180.0;
         const Vec2 d{static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))};
-        const Landing l = trace(s, d);
+        const Landing l = touchFor(s, deg) ? trace(s, d) : Landing{};
         if (!l.valid()) {
             previous = {};
             continue;
@@ -375,11 +399,6 @@ std::vector<Candidate> candidatesFor(const Snapshot& s, int colour) {
     std::stable_sort(out.begin(), out.end(),
                      [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
     return out;
-}
-
-Vec2 directionOf(double degrees) {
-    const double rad = degrees * std::numbers::pi / 180.0;
-    return {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))};
 }
 
 }  // namespace
@@ -444,12 +463,22 @@ std::optional<LevelBot::Shot> LevelBot::choose(const HelloWorld& layer) {
             pick = 1 + static_cast<size_t>(uniform() * static_cast<double>(fair - 1));
     }
     double degrees = list[pick].degrees;
-    if (style_.aimNoiseDegrees > 0)
-        degrees = std::clamp(degrees + gaussian() * style_.aimNoiseDegrees, 9.0, 171.0);
+    std::optional<Vec2> touch = touchFor(s, degrees);
+    if (style_.aimNoiseDegrees > 0) {
+        // A shaky hand still keeps its finger on the screen.
+        const double shaken = std::clamp(degrees + gaussian() * style_.aimNoiseDegrees, 9.0, 171.0);
+        if (std::optional<Vec2> t = touchFor(s, shaken))
+            touch = t;
+    }
+    if (!touch)
+        return std::nullopt;
     Shot shot;
     shot.swapFirst = swap;
     shot.value = list[pick].value;
-    shot.touch = s.cannon + directionOf(degrees) * kTouchReach;
+    shot.touch = *touch;
+    if (std::getenv("STARPOP_BOT_DEBUG"))
+        std::fprintf(stderr, "bot: %.2f degrees, touch (%.0f, %.0f), lowest aim %.0f\n", degrees,
+                     shot.touch.x, shot.touch.y, s.lowestAim);
     return shot;
 }
 
@@ -481,8 +510,19 @@ LevelBot::Outcome LevelBot::run(GameHarness& harness, uint64_t frameBudget, int 
     bool swappedThisTurn = false;
     // Where the waiting bubble sits: a tap there swaps.
     const Vec2 waitingBubble{220, 230};
+    int startMoves = -1;
+    int movesAtTarget = -1;
     while (out.frames < frameBudget) {
         HelloWorld* layer = levelOnScreen(harness);
+        if (layer && layer->level()) {
+            const Level& level = *layer->level();
+            if (startMoves < 0)
+                startMoves = level.moves;
+            // After the target the moves left leave as bonus bubbles: count them as unused.
+            if (movesAtTarget < 0 && layer->targetCount >= level.levelTarget)
+                movesAtTarget = level.moves;
+            out.movesUsed = startMoves - (movesAtTarget >= 0 ? movesAtTarget : level.moves);
+        }
         if (layer && layer->levelOver && !out.decided) {
             out.decided = true;
             out.won = layer->targetCount >= layer->level()->levelTarget;

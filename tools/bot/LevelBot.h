@@ -50,7 +50,10 @@ class LevelBot {
         bool decided = false;
         bool won = false;
         int score = 0;
+        // Fire touches given (some may not fire: a shaky release below the firing line).
         int shots = 0;
+        // Moves the level counted before it was won or lost.
+        int movesUsed = 0;
         int stars = 0;
         uint64_t frames = 0;
     };
