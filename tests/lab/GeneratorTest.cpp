@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board/LevelReadFromJson.h"
 #include "levellab/Curve.h"
 #include "levellab/Generator.h"
+#include "levellab/Runner.h"
 
 namespace {
 
@@ -76,6 +78,46 @@ TEST(GeneratorTest, ATeachingLevelShowsItsNewBubbleWhereTheFirstShotsLand) {
         EXPECT_GE(shown, 2);
         EXPECT_GE(lowest, d.rows - 3) << "the new bubble sits low, in reach";
     }
+}
+
+// Star scores from the human-like player's games: any win a star, the median win two, three
+// only for the better games; rising, in tens, whatever the spread.
+TEST(StarScoresTest, AnOrdinaryWinEarnsTwoStarsAndThreeNeedAGoodGame) {
+    struct Case {
+        const char* name;
+        std::vector<int> wins, losses;
+    } cases[] = {
+        {"spread", {4000, 5200, 6100, 6900, 7400, 8000, 9100, 12000}, {2500, 3000}},
+        {"all alike", {5000, 5000, 5000, 5000}, {}},
+        {"one win", {3000}, {1000, 1200, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lab::Figures f;
+        for (int s : c.wins)
+            f.results.push_back({true, true, 20, s, 0, 0});
+        for (int s : c.losses)
+            f.results.push_back({true, false, 30, s, 0, 0});
+        int stars[3];
+        ASSERT_TRUE(lab::starScoresFrom(f, stars));
+        EXPECT_GT(stars[0], 0);
+        EXPECT_GT(stars[1], stars[0]);
+        EXPECT_GT(stars[2], stars[1]);
+        for (int s : stars)
+            EXPECT_EQ(s % 10, 0);
+        std::vector<int> sorted = c.wins;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_LT(stars[0], sorted.front()) << "every win earns a star";
+        if (sorted.size() > 2 && sorted.front() != sorted.back()) {
+            const int median = sorted[sorted.size() / 2];
+            EXPECT_GT(median, stars[1]) << "the median win earns two";
+            EXPECT_LE(median, stars[2]) << "but not three";
+        }
+    }
+    lab::Figures none;
+    none.results.push_back({true, false, 30, 4000, 0, 0});
+    int stars[3];
+    EXPECT_FALSE(lab::starScoresFrom(none, stars)) << "no win, nothing to set stars from";
 }
 
 }  // namespace

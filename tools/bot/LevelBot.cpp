@@ -82,6 +82,9 @@ struct Snapshot {
     Vec2 boardOrigin;  // the board layer's position in the gameplay layer
     Vec2 cannon;
     float minX = 0, maxX = 0;
+    // The lowest bubble centre, in board coordinates: below it by more than the hit distance a
+    // shot cannot hit anything yet.
+    float lowestBubbleY = 1e9f;
     int targetLeft = 0;
     std::vector<bool> markedTop;
     // Where a finger may end a shot: above this line and inside the visible frame.
@@ -116,7 +119,8 @@ Landing trace(const Snapshot& s, Vec2 direction) {
         if (gr <= 0) {
             Vec2 fixed = HelloWorld::correct_If_Invalid_Position(g);
             hit = Landing{static_cast<int>(fixed.x), static_cast<int>(fixed.y)};
-        } else if (gr < s.board.rows && gc >= 0 && gc < kColumns) {
+        } else if (gr < s.board.rows && gc >= 0 && gc < kColumns &&
+                   q.y >= s.lowestBubbleY - HelloWorld::kHitDistance - 1.f) {
             // Bottom row first, then left to right: the game's order between two in reach.
             for (int r = std::min(s.board.rows - 1, gr + 2); r >= std::max(0, gr - 2) && !hit;
                  --r) {
@@ -315,14 +319,19 @@ double valueOf(const Snapshot& s, const Effect& e, Landing at) {
 Snapshot readScene(const HelloWorld& layer) {
     Snapshot s;
     s.level = layer.level();
-    s.board.rows = static_cast<int>(s.level->bubbleMatrix.size());
+    // One empty row below the last: a shot may settle under the bottom row, and the board then
+    // grows a row for it.
+    s.board.rows = static_cast<int>(s.level->bubbleMatrix.size()) + 1;
     s.board.cells.resize(static_cast<size_t>(s.board.rows * kColumns));
-    for (int r = 0; r < s.board.rows; ++r) {
+    for (int r = 0; r + 1 < s.board.rows; ++r) {
         const auto& row = s.level->bubbleMatrix[static_cast<size_t>(r)];
         for (int c = 0; c < kColumns && c < static_cast<int>(row.size()); ++c) {
             const Bubble* b = row[static_cast<size_t>(c)].get();
-            if (b && !b->destroyed)
+            if (b && !b->destroyed) {
                 s.board.at(c, r) = {b->imageId, b->category};
+                if (b->imageId != Bubble::kBurst)
+                    s.lowestBubbleY = std::min(s.lowestBubbleY, slotPosition(c, r).y);
+            }
         }
     }
     s.boardOrigin = layer.boardLayer() ? layer.boardLayer()->getPosition() : Vec2{};
@@ -364,11 +373,15 @@ struct Candidate {
 
 // Every slot one colour can reach, best first, each aimed at the middle of the widest run of
 // angles that settle there, so a small error in the model still lands there.
-std::vector<Candidate> candidatesFor(const Snapshot& s, int colour) {
-    struct Run {
-        double first, last;
-    };
-    std::map<Landing, std::vector<Run>> runs;
+struct Run {
+    double first, last;
+};
+using Runs = std::map<Landing, std::vector<Run>>;
+
+// Where the shot settles for every angle a finger can give, as runs of angles per slot. The
+// flight does not depend on the colour, so both magazine bubbles share one sweep.
+Runs sweep(const Snapshot& s) {
+    Runs runs;
     Landing previous;
     for (double deg = 9.0; deg <= 171.0; deg += 0.25) {
         const double rad = deg * std::numbers::pi / 180.0;
@@ -385,6 +398,10 @@ std::vector<Candidate> candidatesFor(const Snapshot& s, int colour) {
             list.push_back({deg, deg});
         previous = l;
     }
+    return runs;
+}
+
+std::vector<Candidate> candidatesFor(const Snapshot& s, const Runs& runs, int colour) {
     std::vector<Candidate> out;
     for (const auto& [landing, list] : runs) {
         const Run& widest = *std::max_element(
@@ -437,12 +454,13 @@ std::optional<LevelBot::Shot> LevelBot::choose(const HelloWorld& layer) {
         return std::nullopt;
     const Snapshot s = readScene(layer);
     const auto& magazine = layer.bubbleCannon->magazine;
-    const std::vector<Candidate> loaded = candidatesFor(s, magazine.front()->imageId);
+    const Runs runs = sweep(s);
+    const std::vector<Candidate> loaded = candidatesFor(s, runs, magazine.front()->imageId);
     std::vector<Candidate> waiting;
     const bool looksAtWaiting = style_.swapAwareness >= 1 || uniform() < style_.swapAwareness;
     if (looksAtWaiting && magazine.size() > 1 &&
         magazine.back()->imageId != magazine.front()->imageId)
-        waiting = candidatesFor(s, magazine.back()->imageId);
+        waiting = candidatesFor(s, runs, magazine.back()->imageId);
     const double loadedBest = loaded.empty() ? -1e18 : loaded.front().value;
     const double waitingBest = waiting.empty() ? -1e18 : waiting.front().value;
     const bool swap = waitingBest > loadedBest + 10.0;

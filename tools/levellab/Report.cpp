@@ -278,7 +278,11 @@ bool writePlots(const std::vector<LevelRow>& rows, const std::string& folder) {
 bool writeContactSheets(const std::vector<LevelRow>& rows, const std::string& folder,
                         const PlaySettings& settings) {
     fs::create_directories(folder);
-    constexpr int kThumbW = 180, kThumbH = 320, kPerRow = 10, kLabel = 34;
+    // The board fills the top of the screen: render a small phone frame and keep its top part.
+    constexpr int kShotW = 270, kShotH = 480, kKeepH = 330;
+    constexpr double kScale = 2.0 / 3.0;
+    constexpr int kThumbW = 180, kThumbH = static_cast<int>(kKeepH * kScale), kPerRow = 10,
+                  kLabel = 30;
     const fs::path scratch =
         fs::temp_directory_path() / ("levellab-thumbs-" + std::to_string(getpid()));
     fs::create_directories(scratch);
@@ -310,7 +314,7 @@ bool writeContactSheets(const std::vector<LevelRow>& rows, const std::string& fo
                 {
                     GameHarness::Options options;
                     options.keepCaches = true;
-                    options.frameSize = {kThumbW, kThumbH};
+                    options.frameSize = {kShotW, kShotH};
                     if (!settings.assetDir.empty())
                         options.assetRoot = settings.assetDir;
                     GameHarness harness(options);
@@ -325,8 +329,14 @@ bool writeContactSheets(const std::vector<LevelRow>& rows, const std::string& fo
                 }
                 if (cairo_surface_t* thumb = cairo_image_surface_create_from_png(file.c_str());
                     cairo_surface_status(thumb) == CAIRO_STATUS_SUCCESS) {
-                    cairo_set_source_surface(cr, thumb, x, y);
+                    cairo_save(cr);
+                    cairo_rectangle(cr, x, y, kThumbW, kThumbH);
+                    cairo_clip(cr);
+                    cairo_translate(cr, x, y);
+                    cairo_scale(cr, kScale, kScale);
+                    cairo_set_source_surface(cr, thumb, 0, 0);
                     cairo_paint(cr);
+                    cairo_restore(cr);
                     cairo_surface_destroy(thumb);
                 }
             } else {
@@ -346,7 +356,7 @@ bool writeContactSheets(const std::vector<LevelRow>& rows, const std::string& fo
             cairo_set_font_size(cr, 15);
             cairo_set_source_rgb(cr, row.slot.peak ? 1.0 : 0.9, row.slot.peak ? 0.6 : 0.9,
                                  row.slot.peak ? 0.4 : 0.9);
-            cairo_move_to(cr, x + 6, y + kThumbH + 22);
+            cairo_move_to(cr, x + 6, y + kThumbH + 20);
             cairo_show_text(cr, label);
         }
         char name[64];
