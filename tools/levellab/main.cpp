@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "levellab/Curve.h"
 #include "levellab/Generator.h"
 #include "levellab/Report.h"
@@ -368,7 +367,7 @@ int cmdBuild(const Args& args) {
             "Makes the generated levels (25-360, or A-B of them) from one seed (default 1):\n"
             "for each level a board for its slot, calibrated on the human-like player (N games\n"
             "per trial, default 20); a board that cannot be brought into its band is replaced\n"
-            "by the next of up to K (default 12). Writes DIR/levelDataN.json (default the source\n"
+            "by the next of up to K (default 40). Writes DIR/levelDataN.json (default the source\n"
             "tree's assets/levelData). The same seed gives the same bytes on every run, with\n"
             "any number of jobs. Levels below 25 are hand-made and never written.\n%s",
             kCommonHelp);
@@ -378,7 +377,7 @@ int cmdBuild(const Args& args) {
     const int seed = numberOr(args, "--seed", 1, 0, 1 << 30, ok);
     const int runs = numberOr(args, "--runs", 20, 2, 10000, ok);
     const int jobs = numberOr(args, "--jobs", 1, 1, 64, ok);
-    const int attempts = numberOr(args, "--attempts", 12, 1, 1000, ok);
+    const int attempts = numberOr(args, "--attempts", 40, 1, 1000, ok);
     std::vector<int> levels = levelRange(args, kFirstGeneratedLevel, kLevelCount, ok);
     if (!ok)
         return 2;
@@ -555,13 +554,6 @@ int main(int argc, char** argv) {
     // Headless: no window system, no sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Thousands of games: only what goes wrong is worth a line.
-    engine::setLogSink(
-        [](engine::LogLevel level, const char* line, void*) {
-            if (level == engine::LogLevel::Warning || level == engine::LogLevel::Error)
-                std::fprintf(stderr, "%s\n", line);
-        },
-        nullptr);
     if (argc < 2) {
         usage(stderr);
         return 2;
