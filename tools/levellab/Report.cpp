@@ -131,13 +131,12 @@ struct Plot {
         rgb(0, 0, 0);
         cairo_move_to(cr, px(x1) - 60, height - 10);
         cairo_show_text(cr, "level");
-        cairo_save(cr);
-        cairo_move_to(cr, 20, top + 10);
+        cairo_move_to(cr, 8, top - 8);
         cairo_show_text(cr, yLabel);
-        cairo_restore(cr);
     }
+    // Along the title line, right of it, so it never hides a curve.
     void legend(int slot, const char* name, double r, double g, double b) {
-        const double x = width - right - 190, y = top + 12 + slot * 18;
+        const double x = width - right - 480 + slot * 160, y = 24;
         rgb(r, g, b);
         cairo_rectangle(cr, x, y - 9, 14, 10);
         cairo_fill(cr);

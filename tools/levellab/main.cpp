@@ -48,6 +48,9 @@ struct Args {
     }
 };
 
+// Report games start at this run number; calibration plays runs from 0.
+constexpr int kReportFirstRun = 1000;
+
 const std::vector<std::string> kFlags = {"--help", "--write", "--quiet", "--no-sheets"};
 
 bool parse(int argc, char** argv, int from, Args& args, std::string& error) {
@@ -450,9 +453,10 @@ int cmdReport(const Args& args) {
             "usage: levellab report [--levels DIR] [--out DIR] [--runs N] [--jobs J]\n"
             "                       [--from A] [--to B] [--no-sheets]\n\n"
             "Plays every level file in DIR (default assets/levelData) N times (default 20) with\n"
-            "both players and writes DIR_OUT/levels.csv (default docs/levels) with each level's\n"
-            "figures, the plots winrate.png, shots.png, stars.png and content.png, and one\n"
-            "contact sheet of board thumbnails per planet (planetP.png).\n%s",
+            "both players, on other seeds than calibration uses, and writes into the --out\n"
+            "folder (default docs/levels) levels.csv with each level's figures, the plots\n"
+            "winrate.png, shots.png, stars.png and content.png, and one contact sheet of\n"
+            "board thumbnails per planet (planetP.png).\n%s",
             kCommonHelp);
         return 0;
     }
@@ -474,8 +478,10 @@ int cmdReport(const Args& args) {
         LevelDraft d;
         if (!readText(levelPath(dir, level), text) || !fromFileText(text, "", d))
             return true;
-        const Figures h = playMany(text, level, runs, Player::HumanLike, settings);
-        const Figures g = playMany(text, level, runs, Player::Greedy, settings);
+        // Other games than the ones calibration played: the figures are a fresh measurement,
+        // not the calibration's own.
+        const Figures h = playMany(text, level, runs, Player::HumanLike, settings, kReportFirstRun);
+        const Figures g = playMany(text, level, runs, Player::Greedy, settings, kReportFirstRun);
         std::ofstream line(scratch / (std::to_string(level) + ".txt"));
         line << h.runs << ' ' << h.wins << ' ' << h.undecided << ' ' << h.meanShots << ' '
              << h.meanStars << ' ' << g.runs << ' ' << g.wins << ' ' << g.undecided << ' '
