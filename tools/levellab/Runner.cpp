@@ -14,6 +14,7 @@
 #include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "gameplay/HelloWorld.h"
+#include "gameplay/RotateLevel.h"
 #include "gameplay/ScrollLevel.h"
 
 namespace lab {
@@ -60,6 +61,8 @@ RunResult playOnce(const std::string& text, int level, uint64_t seed, Player pla
     engine::RefPtr<engine::Scene> scene;
     if (type == Level::CLEAR_TOP || type == Level::FREE_KITTY)
         scene = ScrollLevel::createScene(type, level);
+    else if (type == Level::ROTATING)
+        scene = RotateLevel::createScene(type, level);
     if (!scene) {
         LevelReadFromJson::clear();
         return result;
