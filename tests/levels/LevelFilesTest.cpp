@@ -233,8 +233,8 @@ TEST_F(LevelFilesTest, EveryBubbleHangsAtTheStart) {
     }
 }
 
-// Together the hand-made levels show every special bubble, the first ones teach before the later ones
-// test, and the last one is taller than the screen.
+// Together the hand-made levels show every special bubble, the first ones teach before the later
+// ones test, and the last one is taller than the screen.
 TEST_F(LevelFilesTest, TheHandMadeSetShowsEveryKindAlongACurve) {
     std::set<int> seen;
     for (const LoadedLevel& level : handMade)
