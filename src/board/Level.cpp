@@ -70,6 +70,7 @@ void Level::fill_Bubble_Matrix(int /*levelNumber*/) {
     }
 
     moves = LevelReadFromJson::totalMoves;
+    starScores = LevelReadFromJson::starScores;
 
     if (gameType == CLEAR_TOP || gameType == FREE_KITTY)
         for (int k = 0; k < columns; ++k)
@@ -108,4 +109,20 @@ bool Level::setBubbleAt(int row, int column, engine::RefPtr<Bubble> bubble) {
         return false;
     slots[static_cast<size_t>(column)] = std::move(bubble);
     return true;
+}
+
+double Level::progressPercent(int score) const {
+    if (starScores[0] <= 0) {
+        // Scaling before dividing keeps an exact 30 % at 30, not a hair above it.
+        return maxScore > 0 ? 100.0 * score / maxScore : 0.0;
+    }
+    // Piecewise: each star's score lands exactly on its 30 % step, so "above the step" is
+    // "above the score".
+    const double s = score;
+    const double a = starScores[0], b = starScores[1], c = starScores[2];
+    if (s <= a)
+        return 30.0 * s / a;
+    if (s <= b)
+        return 30.0 + 30.0 * (s - a) / (b - a);
+    return 60.0 + 30.0 * (s - b) / (c - b);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "board/Bubble.h"
@@ -35,12 +36,19 @@ class Level {
     // Puts a bubble (or null) into a slot inside the matrix; false outside it.
     bool setBubbleAt(int row, int column, engine::RefPtr<Bubble> bubble);
 
+    // How full the progress bar is for `score`, in per cent (may pass 100); star i (1-3) is
+    // earned above 30 * i. With the level's own star scores each star sits at its score,
+    // otherwise the bar is the score against the reference score.
+    double progressPercent(int score) const;
+
     GAMETYPE gameType;
     // How many goal events win the level.
     int levelTarget = 0;
     int moves = 0;
     // 100 for every bubble the level file places.
     int maxScore = 0;
+    // The file's scores for one, two and three stars; all zero when it has none.
+    std::array<int, 3> starScores{};
     // Slots the board hangs from: anchor bubbles in file order, then (scroll boards) the whole
     // top row.
     std::vector<engine::Vec2> anchorList;

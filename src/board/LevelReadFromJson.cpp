@@ -16,6 +16,7 @@ int LevelReadFromJson::totalMoves = 0;
 int LevelReadFromJson::total_column = 0;
 int LevelReadFromJson::total_row = 0;
 std::vector<int> LevelReadFromJson::image_Id_List;
+std::array<int, 3> LevelReadFromJson::starScores{};
 
 namespace {
 
@@ -82,6 +83,7 @@ void LevelReadFromJson::clear() {
     total_column = 0;
     total_row = 0;
     image_Id_List.clear();
+    starScores = {};
 }
 
 bool LevelReadFromJson::read_Json(std::string_view fileName) {
@@ -198,8 +200,26 @@ bool LevelReadFromJson::readFromText(std::string_view text, std::string_view sou
         }
     }
 
+    // Star scores are a refinement: a file whose "stars" is unusable still plays, on the
+    // reference-score stars.
+    std::array<int, 3> stars{};
+    if (const auto starsIt = root.find("stars"); starsIt != root.end()) {
+        std::array<int, 3> read{};
+        bool usable = starsIt->is_array() && starsIt->size() == 3;
+        for (size_t i = 0; usable && i < 3; ++i)
+            usable = asInt((*starsIt)[i], read[i]) && read[i] > (i == 0 ? 0 : read[i - 1]);
+        if (usable)
+            stars = read;
+        else
+            ENGINE_LOGW(
+                "level file \"%.*s\": \"stars\" is not three rising positive scores; "
+                "stars follow the board's reference score",
+                static_cast<int>(sourceName.size()), sourceName.data());
+    }
+
     levelType = type;
     target = targetValue;
+    starScores = stars;
     totalMoves = moves;
     total_column = columnsFor(type);
     total_row = static_cast<int>(ids.size() / static_cast<size_t>(total_column));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -43,4 +44,7 @@ class LevelReadFromJson {
     static int total_row;
     // One image id per cell in file order, including cells past the last full row.
     static std::vector<int> image_Id_List;
+    // The file's own scores for one, two and three stars ("stars", optional, rising); all zero
+    // when the file has none, and stars then come from the reference score.
+    static std::array<int, 3> starScores;
 };

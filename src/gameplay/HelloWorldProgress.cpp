@@ -183,9 +183,8 @@ void HelloWorld::updateProgressBar(float /*dt*/) {
     const Level* lv = level();
     if (!lv)
         return;
-    // A level without bubbles has no reference score: the bar stays empty, no star is earned.
-    // Scaling before dividing keeps an exact 30 % at 30, not a hair above it.
-    const double percent = lv->maxScore > 0 ? 100.0 * score / lv->maxScore : 0.0;
+    // A level without bubbles or star scores has no reference: the bar stays empty.
+    const double percent = lv->progressPercent(score);
     if (progressBar)
         progressBar->setPercent(static_cast<float>(std::min(percent, 100.0)));
     for (int i = 0; i < 3; ++i) {

@@ -42,6 +42,10 @@ void takeBackTopMarker(ScrollLevel& layer, engine::Vec2 hitCell) {
     const size_t column = static_cast<size_t>(hitCell.x);
     if (column >= lv->topRowMarkers.size() || !lv->topRowMarkers[column])
         return;
+    // Once reached the target stays reached: the cannon has already ended the input, so a late
+    // shot taking a marker back would leave the level undecided for ever.
+    if (layer.targetCount >= lv->levelTarget)
+        return;
     lv->topRowMarkers[column]->removeFromParentAndCleanup(true);
     lv->topRowMarkers[column] = nullptr;
     if (layer.targetCount > 0) {

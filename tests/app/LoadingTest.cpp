@@ -316,9 +316,10 @@ TEST_F(MainPageAfterLoading, TheBackKeyEndsTheApp) {
 // The options the game was started with, put back to the defaults afterwards.
 class StartedWithOptions {
   public:
-    StartedWithOptions(const GameHarness& h, int level) {
+    StartedWithOptions(const GameHarness& h, int level,
+                       const std::string& assets = STARPOP_TEST_ASSET_DIR) {
         GameOptions options;
-        options.assetDir = STARPOP_TEST_ASSET_DIR;
+        options.assetDir = assets;
         options.dataDir = h.dataDir();
         options.seed = 1;
         options.level = level;
@@ -357,6 +358,22 @@ TEST_F(MainPageAfterLoading, PlayTurnsThePageToThePlanetPageWhateverTheLevelOpti
     }
 }
 
+// The generated asset folder as links in `dir`, without one level file: every slot of the set
+// has a file, so a missing one is made here.
+std::string assetsWithoutLevel(int level, const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const fs::path from = STARPOP_TEST_ASSET_DIR;
+    fs::create_directories(dir / "levelData");
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().filename() != "levelData")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    const std::string left = "levelData" + std::to_string(level) + ".json";
+    for (const auto& entry : fs::directory_iterator(from / "levelData"))
+        if (entry.path().filename() != left)
+            fs::create_symlink(entry.path(), dir / "levelData" / entry.path().filename());
+    return dir.string();
+}
+
 TEST_F(LoadingTest, TheLevelOptionGoesStraightIntoThatLevelAfterTheLoad) {
     struct Case {
         const char* name;
@@ -370,7 +387,10 @@ TEST_F(LoadingTest, TheLevelOptionGoesStraightIntoThatLevelAfterTheLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameHarness h;
-        StartedWithOptions started(h, c.level);
+        const std::string assets =
+            c.playable ? std::string(STARPOP_TEST_ASSET_DIR)
+                       : assetsWithoutLevel(c.level, std::filesystem::path(h.dataDir()) / "assets");
+        StartedWithOptions started(h, c.level, assets);
         LogCapture log;
         h.launchGame();
         auto onIntro = [&h] {

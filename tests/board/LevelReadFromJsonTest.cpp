@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -145,6 +146,50 @@ TEST_F(LevelReadFromJsonTest, AnInvalidFileKeepsThePreviousLevel) {
             << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.fault), std::string::npos) << log.lines()[0];
     }
+}
+
+// "stars" is optional: three rising positive scores are taken, anything else leaves one log line
+// and the level still reads, with no star scores of its own.
+TEST_F(LevelReadFromJsonTest, StarScoresAreOptionalAndAnUnusableListIsIgnored) {
+    struct Case {
+        const char* name;
+        const char* stars;  // the value of "stars", or null for no key
+        std::array<int, 3> expected;
+        bool logged;
+    } cases[] = {
+        {"no key", nullptr, {0, 0, 0}, false},
+        {"three rising scores", "[1500, 2600, 4000]", {1500, 2600, 4000}, false},
+        {"two scores", "[1500, 2600]", {0, 0, 0}, true},
+        {"four scores", "[1, 2, 3, 4]", {0, 0, 0}, true},
+        {"not rising", "[1500, 1500, 4000]", {0, 0, 0}, true},
+        {"falling", "[3000, 2000, 1000]", {0, 0, 0}, true},
+        {"zero first", "[0, 10, 20]", {0, 0, 0}, true},
+        {"a fraction", "[1500.5, 2600, 4000]", {0, 0, 0}, true},
+        {"a string", "[\"1500\", 2600, 4000]", {0, 0, 0}, true},
+        {"an object", "{\"a\": 1}", {0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A previous level's scores never carry over.
+        ASSERT_TRUE(LevelReadFromJson::readFromText(
+            R"({"leveltype": 1, "target": 1, "move": 3, "stars": [7, 8, 9], "a": [1]})", "before"));
+        std::string text = R"({"leveltype": 2, "target": 1, "move": 12, )";
+        if (c.stars)
+            text += std::string("\"stars\": ") + c.stars + ", ";
+        text += "\"a\": " + cells(22, 6) + "}";
+        LogCapture log;
+        ASSERT_TRUE(LevelReadFromJson::readFromText(text, "levelData/levelData98.json"));
+        EXPECT_EQ(LevelReadFromJson::totalMoves, 12);
+        EXPECT_EQ(LevelReadFromJson::total_row, 2);
+        EXPECT_EQ(LevelReadFromJson::starScores, c.expected);
+        std::vector<std::string> warnings;
+        for (const std::string& line : log.lines())
+            if (line.find("\"stars\"") != std::string::npos)
+                warnings.push_back(line);
+        EXPECT_EQ(warnings.size(), c.logged ? 1u : 0u);
+    }
+    LevelReadFromJson::clear();
+    EXPECT_EQ(LevelReadFromJson::starScores, (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_F(LevelReadFromJsonTest, BadFilesOnDiskKeepThePreviousLevel) {

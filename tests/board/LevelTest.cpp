@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +185,32 @@ TEST_F(LevelTest, MaxScoreCountsTheBubblesOfTheFile) {
     loadLevel(1, cells);
     Level level(1, Level::CLEAR_TOP);
     EXPECT_EQ(level.maxScore, 4000);
+}
+
+// With star scores of its own a level's bar puts each star at its score: a score equal to a star
+// score stays on the step (no star: stars need more than the step), one point more passes it.
+TEST_F(LevelTest, StarScoresPlaceTheStarsOnTheProgressBar) {
+    std::vector<int> cells = emptyCells(121);
+    for (int i = 0; i < 40; ++i)
+        cells[static_cast<size_t>(i * 3)] = 5 + i % 5;
+    loadLevel(1, cells);
+    Level plain(1, Level::CLEAR_TOP);
+    EXPECT_EQ(plain.starScores, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_DOUBLE_EQ(plain.progressPercent(1200), 30.0);
+
+    Level level(1, Level::CLEAR_TOP);
+    level.starScores = {2000, 5000, 11000};
+    struct Case {
+        int score;
+        double percent;
+    } cases[] = {{0, 0},     {1000, 15}, {2000, 30},  {3500, 45},
+                 {5000, 60}, {8000, 75}, {11000, 90}, {14000, 105}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        EXPECT_DOUBLE_EQ(level.progressPercent(c.score), c.percent);
+    }
+    EXPECT_GT(level.progressPercent(2001), 30.0);
+    EXPECT_GT(level.progressPercent(11001), 90.0);
 }
 
 TEST_F(LevelTest, GearsAreListedBottomUpRightToLeft) {

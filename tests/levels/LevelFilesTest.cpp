@@ -1,4 +1,5 @@
-// The hand-made levels, read by the game's own reader and built by its own board builder.
+// Every shipped level (hand-made and generated), read by the game's own reader and built by its
+// own board builder.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,14 @@
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 constexpr int kHandMadeLevels = 24;
+constexpr int kLevelSlots = 360;
 
 std::string levelFile(int n) {
     return "levelData/levelData" + std::to_string(n) + ".json";
@@ -80,10 +83,15 @@ class LevelFilesTest : public ::testing::Test {
     void SetUp() override {
         LevelReadFromJson::clear();
         for (int n = 1; n <= kHandMadeLevels; ++n)
-            levels.push_back(load(n));
+            handMade.push_back(load(n));
+        // Every file there is: a slot may be empty while its level is still being made.
+        for (int n = 1; n <= kLevelSlots; ++n)
+            if (engine::FileUtils::getInstance()->isFileExist(levelFile(n)))
+                levels.push_back(load(n));
     }
     void TearDown() override { LevelReadFromJson::clear(); }
 
+    std::vector<LoadedLevel> handMade;
     std::vector<LoadedLevel> levels;
     GameHarness harness;
 };
@@ -102,8 +110,10 @@ TEST_F(LevelFilesTest, EveryLevelReadsAsAPlayableLevel) {
         EXPECT_GE(level.rows, 5);
         EXPECT_LE(level.rows, 20);
         // A rotating board is one cluster round its anchor: a few shots can free the kitty.
-        EXPECT_GE(level.moves, level.type == Level::ROTATING ? 6 : 10);
-        EXPECT_LE(level.moves, 45);
+        // The lab's budgets come from its players' games and may be tighter or longer.
+        const bool generated = level.number > kHandMadeLevels;
+        EXPECT_GE(level.moves, level.type == Level::ROTATING ? 6 : generated ? 8 : 10);
+        EXPECT_LE(level.moves, generated ? 70 : 45);
         for (size_t i = 0; i < level.cells.size(); ++i) {
             EXPECT_EQ(placeableIds().count(level.cells[i]), 1u)
                 << "cell " << i << " holds image id " << level.cells[i];
@@ -223,18 +233,18 @@ TEST_F(LevelFilesTest, EveryBubbleHangsAtTheStart) {
     }
 }
 
-// Together the levels show every special bubble, the first ones teach before the later ones
-// test, and the last one is taller than the screen.
-TEST_F(LevelFilesTest, TheSetShowsEveryKindAlongACurve) {
+// Together the hand-made levels show every special bubble, the first ones teach before the later
+// ones test, and the last one is taller than the screen.
+TEST_F(LevelFilesTest, TheHandMadeSetShowsEveryKindAlongACurve) {
     std::set<int> seen;
-    for (const LoadedLevel& level : levels)
+    for (const LoadedLevel& level : handMade)
         for (int id : level.cells)
             seen.insert(id >= 50 && id <= 54 ? 50 : id);
     for (int id : {10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 30, 31, 32, 33, 40, 50})
         EXPECT_EQ(seen.count(id), 1u) << "no level shows image id " << id;
 
     std::set<int> types;
-    for (const LoadedLevel& level : levels)
+    for (const LoadedLevel& level : handMade)
         types.insert(level.type);
     EXPECT_EQ(types, (std::set<int>{Level::CLEAR_TOP, Level::FREE_KITTY, Level::ROTATING}));
 
@@ -249,16 +259,58 @@ TEST_F(LevelFilesTest, TheSetShowsEveryKindAlongACurve) {
         return std::count_if(level.cells.begin(), level.cells.end(),
                              [](int id) { return id >= 10; });
     };
-    ASSERT_EQ(levels.size(), static_cast<size_t>(kHandMadeLevels));
-    EXPECT_EQ(levels[0].type, Level::CLEAR_TOP);
-    EXPECT_LE(colours(levels[0]), 3u) << "the first level is gentle";
-    EXPECT_EQ(specials(levels[0]), 0);
-    for (const LoadedLevel& level : levels) {
+    ASSERT_EQ(handMade.size(), static_cast<size_t>(kHandMadeLevels));
+    EXPECT_EQ(handMade[0].type, Level::CLEAR_TOP);
+    EXPECT_LE(colours(handMade[0]), 3u) << "the first level is gentle";
+    EXPECT_EQ(specials(handMade[0]), 0);
+    for (const LoadedLevel& level : handMade) {
         SCOPED_TRACE("level " + std::to_string(level.number));
-        EXPECT_GE(colours(level), colours(levels[0]));
+        EXPECT_GE(colours(level), colours(handMade[0]));
     }
     // 13 rows fit a phone's screen above the cannon.
-    EXPECT_GT(levels.back().rows, 13) << "the finale should scroll";
+    EXPECT_GT(handMade.back().rows, 13) << "the finale should scroll";
+}
+
+// No two shipped levels share a board.
+TEST_F(LevelFilesTest, EveryBoardIsItsOwn) {
+    std::map<std::pair<int, std::vector<int>>, int> seen;
+    for (const LoadedLevel& level : levels) {
+        const auto [it, fresh] =
+            seen.emplace(std::make_pair(level.type, level.cells), level.number);
+        EXPECT_TRUE(fresh) << "levels " << it->second << " and " << level.number
+                           << " share one board";
+    }
+}
+
+// Every shipped file builds into a dressed board through the game's board builder, with no
+// complaint in the log; the preview is what `starpop --board` shows.
+TEST(LevelBoardsTest, EveryShippedBoardBuilds) {
+    GameHarness harness;
+    BoardFixture::loadGameCaches();
+    int built = 0;
+    for (int n = 1; n <= kLevelSlots; ++n) {
+        if (!engine::FileUtils::getInstance()->isFileExist(levelFile(n)))
+            continue;
+        SCOPED_TRACE("level " + std::to_string(n));
+        LevelReadFromJson::clear();
+        Bubble::resetStaticElements();
+        LogCapture log;
+        engine::RefPtr<BoardPreview> preview = BoardPreview::create(levelFile(n));
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(preview->isLevelLoaded());
+        const Level& level = *preview->getBoard()->level;
+        size_t bubbles = 0;
+        for (const auto& row : level.bubbleMatrix)
+            for (const auto& b : row)
+                bubbles += b ? 1 : 0;
+        EXPECT_GT(bubbles, 20u);
+        EXPECT_GE(level.levelTarget, 1);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        ++built;
+    }
+    EXPECT_GE(built, kHandMadeLevels);
+    LevelReadFromJson::clear();
+    Bubble::resetStaticElements();
 }
 
 // Every board is built by the game's board builder and dressed from the real sheets; its

@@ -282,7 +282,7 @@ TEST_F(MenuScreensTest, TheIntroPanelShowsTheGoalAndPlayStartsTheBoardOfTheLevel
         {"free the kitty", 3, "free the kitty", false, true, true},
         {"two digits", 12, "Clear The Top", true, false, true},
         {"a rotating board", 400, rotating ? " " : nullptr, false, true, rotating},
-        {"no level file", 359, nullptr, false, false, false},
+        {"no level file", 361, nullptr, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "bot/LevelBot.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "gameplay/HelloWorld.h"
-#include "levels/LevelBot.h"
 #include "menus/GameOverPage.h"
 #include "menus/LevelPage.h"
 #include "menus/MainPage.h"

@@ -19,7 +19,7 @@
 #include "app/ReplaySession.h"
 #include "board/Bubble.h"
 #include "board/LevelReadFromJson.h"
-#include "levels/LevelBot.h"
+#include "bot/LevelBot.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -170,6 +170,20 @@ TEST_F(Landing, TopRowMarkersGoOnlyWithShotsThatReachTheTopRow) {
     }
 }
 
+// A shot fired while the last top cells were still popping can land in a marked cell after the
+// target is reached and the cannon has ended the player's input: the level is won then, and
+// taking the marker back would leave it undecided for ever, with moves left and no input.
+TEST_F(Landing, AReachedTargetKeepsItsMarkersWhenALateShotLandsOnOne) {
+    startBoard({"0 0 0 . . . . . 0 0 0"}, 1, 20, 5);
+    ASSERT_TRUE(level()->topRowMarkers[5]);
+    ASSERT_EQ(layer->targetCount, 5) << "five top cells start clear";
+    launchAt(cellInLayer(5, 2), kUp, 2);
+    ASSERT_GE(stepUntil([&] { return layer->flyingBubbles.empty(); }, 60), 0);
+    ASSERT_NE(at(5, 0), nullptr) << "the shot sits in the cell";
+    EXPECT_TRUE(level()->topRowMarkers[5]);
+    EXPECT_EQ(layer->targetCount, 5);
+}
+
 TEST_F(Landing, AFilledBottomRowGrowsTheBoardAndMovesItUpOnlyWhenItFillsTheScreen) {
     struct Case {
         const char* name;

@@ -60,6 +60,24 @@ TEST_F(WinLose, StarsNeedMoreThanThirtySixtyAndNinetyPercent) {
     }
 }
 
+// A level with its own star scores awards each star just above its score, whatever the board's
+// reference score says.
+TEST_F(WinLose, StarScoresOfTheLevelFileDecideTheStars) {
+    startDecided(5, false);
+    level()->starScores = {4000, 9000, 15000};
+    struct Step {
+        int score;
+        int stars;
+    } steps[] = {{3000, 0}, {4000, 0}, {4001, 1}, {9000, 1}, {12000, 2}, {15001, 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.score);
+        layer->score = s.score;
+        layer->updateProgressBar(0);
+        EXPECT_EQ(layer->earnedStars, s.stars);
+    }
+    EXPECT_EQ(soundCount(2), 3);
+}
+
 TEST_F(WinLose, AJumpFromTwentyFiveToNinetyFivePercentEarnsOneStarPerCall) {
     startDecided(5, false);
     level()->maxScore = 1000;

@@ -1,6 +1,5 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BoardPicture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GameHarness.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameSheets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayerSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogCapture.cpp

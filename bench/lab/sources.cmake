@@ -1,0 +1,5 @@
+list(APPEND STARPOP_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/HeadlessPlayBench.cpp
+)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/HeadlessPlayBench.cpp PROPERTIES
+  COMPILE_DEFINITIONS "STARPOP_BENCH_LEVEL_DIR=\"${PROJECT_SOURCE_DIR}/assets/levelData\"")

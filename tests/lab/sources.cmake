@@ -1,0 +1,4 @@
+list(APPEND STARPOP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CurveTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GeneratorTest.cpp
+)
