@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace engine {
 
@@ -37,6 +38,9 @@ void setLogSink(LogSink sink, void* user) {
 void logv(LogLevel level, const char* fmt, va_list args) {
     char line[2048];
     std::vsnprintf(line, sizeof line, fmt, args);
+    // Worker threads (image decoding) log too: one line at a time, sinks included.
+    static std::mutex lineLock;
+    const std::lock_guard<std::mutex> hold(lineLock);
     if (g_sink)
         g_sink(level, line, g_sinkUser);
     if (level == LogLevel::Debug && !debugEnabled())

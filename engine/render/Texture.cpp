@@ -1,5 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <string>
+
 #include <SDL.h>
 
 #include "engine/core/Log.h"
@@ -93,6 +96,59 @@ RefPtr<Texture> Texture::fromDecodedSurface(SDL_Surface* decoded, std::string pa
         return nullptr;
     }
     return RefPtr<Texture>(new Texture(converted, std::move(path), format));
+}
+
+Texture::Decoded::~Decoded() {
+    if (surface)
+        SDL_FreeSurface(surface);
+}
+
+Texture::Decoded::Decoded(Decoded&& other) noexcept
+    : surface(other.surface), path(std::move(other.path)), error(std::move(other.error)) {
+    other.surface = nullptr;
+}
+
+Texture::Decoded& Texture::Decoded::operator=(Decoded&& other) noexcept {
+    if (this != &other) {
+        if (surface)
+            SDL_FreeSurface(surface);
+        surface = other.surface;
+        other.surface = nullptr;
+        path = std::move(other.path);
+        error = std::move(other.error);
+    }
+    return *this;
+}
+
+Texture::Decoded Texture::decodeFile(const std::string& fullPath, PixelFormat format) {
+    Decoded out;
+    out.path = fullPath;
+    if (fullPath.empty()) {
+        out.error = "Texture: no image file given";
+        return out;
+    }
+    // The decoder logs its own refusals (the log takes lines from any thread); no second one.
+    SDL_Surface* decoded = ImageDecoder::decodeFile(fullPath);
+    if (!decoded)
+        return out;
+    out.surface = SDL_ConvertSurfaceFormat(decoded, sdlFormat(format), 0);
+    SDL_FreeSurface(decoded);
+    if (!out.surface) {
+        out.error = "Texture: cannot convert '" + fullPath + "' to " + pixelFormatName(format) +
+                    ": " + SDL_GetError();
+    }
+    return out;
+}
+
+RefPtr<Texture> Texture::createWithDecoded(Decoded decoded, PixelFormat format) {
+    if (!decoded.surface) {
+        if (!decoded.error.empty())
+            ENGINE_LOGE("%s", decoded.error.c_str());
+        return nullptr;
+    }
+    SDL_Surface* surface = decoded.surface;
+    decoded.surface = nullptr;
+    return RefPtr<Texture>(new Texture(surface, std::move(decoded.path), format));
 }
 
 RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat format) {

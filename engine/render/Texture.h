@@ -31,6 +31,23 @@ class Texture : public Ref {
     // Decodes an image file (PNG or JPEG by content, ImageDecoder). Null, with one log line,
     // when the file is missing, not such a picture, or claims more than 8192 pixels a side.
     static RefPtr<Texture> createWithFile(const std::string& fullPath, PixelFormat format);
+    // An image file decoded into the given format but not yet a texture. decodeFile may run
+    // on any thread (the decoder's refusals are logged there; other failures are kept in
+    // `error`); createWithDecoded, on the main thread, makes the texture or logs `error`.
+    // Together they are createWithFile.
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        std::string path;
+        std::string error;
+        Decoded() = default;
+        Decoded(Decoded&& other) noexcept;
+        Decoded& operator=(Decoded&& other) noexcept;
+        Decoded(const Decoded&) = delete;
+        Decoded& operator=(const Decoded&) = delete;
+        ~Decoded();
+    };
+    static Decoded decodeFile(const std::string& fullPath, PixelFormat format);
+    static RefPtr<Texture> createWithDecoded(Decoded decoded, PixelFormat format);
     // Decodes an encoded image held in memory; `name` is only used in log lines and getPath().
     static RefPtr<Texture> createWithImageData(const void* bytes, size_t size,
                                                std::string_view name, PixelFormat format);

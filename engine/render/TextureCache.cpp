@@ -1,6 +1,8 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
@@ -54,6 +56,54 @@ RefPtr<Texture> TextureCache::addImage(std::string_view file) {
     if (texture)
         textures_[path] = texture;
     return texture;
+}
+
+size_t TextureCache::addImages(const std::vector<std::string>& files) {
+    struct Job {
+        std::string path;
+        Texture::Decoded decoded;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::string> seen;
+    size_t cached = 0;
+    for (const std::string& file : files) {
+        if (textures_.count(file)) {
+            ++cached;
+            continue;
+        }
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+        if (path.empty())
+            continue;
+        if (textures_.count(path)) {
+            ++cached;
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), path) != seen.end())
+            continue;
+        seen.push_back(path);
+        jobs.push_back({path, {}});
+    }
+    const Texture::PixelFormat format = defaultFormat_;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].decoded = Texture::decodeFile(jobs[i].path, format);
+    };
+    const size_t workers =
+        std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    for (Job& job : jobs) {
+        if (RefPtr<Texture> texture = Texture::createWithDecoded(std::move(job.decoded), format)) {
+            textures_[job.path] = std::move(texture);
+            ++cached;
+        }
+    }
+    return cached;
 }
 
 void TextureCache::addTexture(std::string_view key, RefPtr<Texture> texture) {

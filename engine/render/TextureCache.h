@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/Texture.h"
@@ -21,6 +22,10 @@ class TextureCache {
     // The cached texture of `file`, loading it on first use. Null, with one log line, when
     // the file is missing or not an image.
     RefPtr<Texture> addImage(std::string_view file);
+    // addImage for each of `files`, with the decoding spread over worker threads (textures
+    // are still made on the calling, main thread, in order). Missing and damaged files are
+    // logged as addImage logs them. Returns how many of `files` are cached afterwards.
+    size_t addImages(const std::vector<std::string>& files);
     // Puts a texture made elsewhere (from pixels, say) under `key`, replacing any other.
     void addTexture(std::string_view key, RefPtr<Texture> texture);
     // Already loaded under that name or full path; never loads and never logs.

@@ -1,5 +1,8 @@
 #include "app/Loading.h"
 
+#include <string>
+#include <vector>
+
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/GameOptions.h"
@@ -52,10 +55,18 @@ bool Loading::init() {
 
 void Loading::loadResources() {
     TextureCache* textures = TextureCache::getInstance();
+    // The images are decoded side by side on worker threads; the frame lists then find
+    // their sheets in the cache.
+    std::vector<std::string> planets;
     for (int i = 0; i < kPlanetImageCount; ++i)
-        textures->addImage(planetImageName(i));
+        planets.push_back(planetImageName(i));
+    textures->addImages(planets);
 
     textures->setDefaultPixelFormat(Texture::PixelFormat::RGBA8888);
+    std::vector<std::string> sheetImages;
+    for (const SpriteSheet& sheet : kSpriteSheets)
+        sheetImages.emplace_back(sheet.image);
+    textures->addImages(sheetImages);
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const SpriteSheet& sheet : kSpriteSheets)
         frames->addSpriteFramesWithFile(sheet.frames, sheet.image);

@@ -1,0 +1,56 @@
+// The loading screen's work on the real generated assets: the planet images and the sprite
+// sheet images into the texture cache, then every frame list and the named animations. Two
+// ways side by side: one image after another on the main thread, and the images decoded on
+// worker threads (TextureCache::addImages), as the loading screen does.
+//
+//   build/release/bench/starpop_bench --benchmark_filter=Loading
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Loading.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/AnimationCache.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+void loadEverything(bool parallel) {
+    TextureCache* textures = TextureCache::getInstance();
+    std::vector<std::string> images;
+    for (int i = 0; i < Loading::kPlanetImageCount; ++i)
+        images.push_back(Loading::planetImageName(i));
+    for (const Loading::SpriteSheet& sheet : Loading::kSpriteSheets)
+        images.emplace_back(sheet.image);
+    if (parallel) {
+        textures->addImages(images);
+    } else {
+        for (const std::string& image : images)
+            textures->addImage(image);
+    }
+    for (const Loading::SpriteSheet& sheet : Loading::kSpriteSheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.frames, sheet.image);
+    AnimationCache::getInstance()->addAnimationsWithFile(Loading::kAnimationFile);
+}
+
+void BM_LoadingWork(benchmark::State& state) {
+    const bool parallel = state.range(0) != 0;
+    FileUtils::getInstance()->setAssetRoot(STARPOP_BENCH_ASSET_DIR);
+    for (auto _ : state) {
+        loadEverything(parallel);
+        state.PauseTiming();
+        AnimationCache::destroyInstance();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        state.ResumeTiming();
+    }
+    state.SetLabel(parallel ? "decoded on worker threads" : "one image after another");
+}
+BENCHMARK(BM_LoadingWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
