@@ -13,6 +13,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/KeyCode.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -136,6 +137,8 @@ bool Application::startUp(const RunOptions& options) {
         }
         sdlVideoStarted_ = true;
         setView(View::createWindow(options_.title, options_.window));
+        // A window keeps its one renderer for the whole run: the uploaded copy is enough.
+        Texture::setDropDecodedAfterUpload(true);
     }
     if (!view_) {
         ENGINE_LOGE("Application: no view to draw into; giving up");
@@ -279,6 +282,7 @@ bool Application::render() {
 }
 
 void Application::shutDown() {
+    Texture::setDropDecodedAfterUpload(false);
     if (options_.stats && !statsReported_) {
         statsReported_ = true;
         std::fputs(FrameStats::report(stats_.summary()).c_str(), stdout);

@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 float g_contentScaleFactor = 2.f;
+bool g_dropDecodedAfterUpload = false;
 Texture* g_liveHead = nullptr;
 
 Uint32 sdlFormat(Texture::PixelFormat f) {
@@ -77,7 +78,8 @@ Texture::Texture(SDL_Surface* surface, std::string path, PixelFormat format)
 
 Texture::~Texture() {
     dropDeviceTexture();
-    SDL_FreeSurface(surface_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
     if (prevLive_)
         prevLive_->nextLive_ = nextLive_;
     if (nextLive_)
@@ -148,7 +150,9 @@ RefPtr<Texture> Texture::createWithDecoded(Decoded decoded, PixelFormat format) 
     }
     SDL_Surface* surface = decoded.surface;
     decoded.surface = nullptr;
-    return RefPtr<Texture>(new Texture(surface, std::move(decoded.path), format));
+    RefPtr<Texture> texture(new Texture(surface, std::move(decoded.path), format));
+    texture->fromFile_ = true;
+    return texture;
 }
 
 RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat format) {
@@ -159,7 +163,10 @@ RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat
     SDL_Surface* decoded = ImageDecoder::decodeFile(fullPath);
     if (!decoded)
         return nullptr;
-    return fromDecodedSurface(decoded, fullPath, format);
+    RefPtr<Texture> texture = fromDecodedSurface(decoded, fullPath, format);
+    if (texture)
+        texture->fromFile_ = true;
+    return texture;
 }
 
 RefPtr<Texture> Texture::createWithImageData(const void* bytes, size_t size, std::string_view name,
@@ -212,8 +219,26 @@ void Texture::setFilter(Filter f) {
     }
 }
 
+void Texture::setDropDecodedAfterUpload(bool drop) {
+    g_dropDecodedAfterUpload = drop;
+}
+
+bool Texture::ensureDecoded() const {
+    if (surface_)
+        return true;
+    Decoded again = decodeFile(path_, format_);
+    if (!again.surface || again.surface->w != width_ || again.surface->h != height_) {
+        ENGINE_LOGE("Texture: cannot decode '%s' again%s%s", path_.c_str(),
+                    again.error.empty() ? ": it changed size" : ": ", again.error.c_str());
+        return false;
+    }
+    surface_ = again.surface;
+    again.surface = nullptr;
+    return true;
+}
+
 Color4B Texture::getPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !ensureDecoded())
         return {0, 0, 0, 0};
     const int bpp = surface_->format->BytesPerPixel;
     const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
@@ -252,7 +277,7 @@ SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
     SDL_Renderer* sdl = renderer.getSdlRenderer();
     if (!sdl)
         return nullptr;
-    device_ = SDL_CreateTextureFromSurface(sdl, surface_);
+    device_ = ensureDecoded() ? SDL_CreateTextureFromSurface(sdl, surface_) : nullptr;
     if (!device_) {
         ENGINE_LOGE("Texture: cannot upload '%s' (%dx%d): %s", path_.c_str(), width_, height_,
                     SDL_GetError());
@@ -262,6 +287,10 @@ SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
     deviceOwner_ = &renderer;
     SDL_SetTextureScaleMode(device_,
                             filter_ == Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (g_dropDecodedAfterUpload && fromFile_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return device_;
 }
 

@@ -85,6 +85,13 @@ class Texture : public Ref {
 
     static const char* pixelFormatName(PixelFormat format);
 
+    // On (off by default): a texture decoded from a file frees its decoded pixels once they are
+    // uploaded, and decodes the file again should they be needed later (another renderer,
+    // getPixel). Halves what images cost for a program that keeps one renderer.
+    static void setDropDecodedAfterUpload(bool drop);
+    // Whether the decoded pixels are held now.
+    bool hasDecodedPixels() const { return surface_ != nullptr; }
+
     // The renderer's copy of this texture, uploaded on first call. Only Renderer calls this.
     SDL_Texture* deviceTextureFor(Renderer& renderer);
     // Drops every upload made for `renderer` (called as it goes away).
@@ -96,9 +103,12 @@ class Texture : public Ref {
     static RefPtr<Texture> fromDecodedSurface(SDL_Surface* decoded, std::string path,
                                               PixelFormat format);
     void dropDeviceTexture();
+    // Decodes the file again when the pixels were dropped; false (logged) if that fails.
+    bool ensureDecoded() const;
     static uint64_t nextDrawIdentity();
 
-    SDL_Surface* surface_ = nullptr;
+    // The decoded pixels; null once dropped after upload (then path_ can bring them back).
+    mutable SDL_Surface* surface_ = nullptr;
     SDL_Texture* device_ = nullptr;
     const Renderer* deviceOwner_ = nullptr;
     const Renderer* uploadFailedFor_ = nullptr;  // so a failing upload logs once
@@ -108,6 +118,7 @@ class Texture : public Ref {
     PixelFormat format_;
     Filter filter_ = Filter::Linear;
     uint64_t drawIdentity_ = 0;
+    bool fromFile_ = false;  // path_ is a file that decodes to these pixels again
     Texture* prevLive_ = nullptr;
     Texture* nextLive_ = nullptr;
 };

@@ -6,4 +6,5 @@ list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SpriteSheetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpriteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureHeaderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextureMemoryTest.cpp
 )
