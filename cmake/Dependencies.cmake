@@ -6,6 +6,12 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+# The engine links these three by neutral names, which the Android build gives its own.
+foreach(_lib SDL2 SDL2_IMAGE SDL2_MIXER)
+  string(TOLOWER ${_lib} _name)
+  add_library(starpop::${_name} INTERFACE IMPORTED)
+  target_link_libraries(starpop::${_name} INTERFACE PkgConfig::${_lib})
+endforeach()
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 

@@ -1,8 +1,10 @@
 #include "app/GameApp.h"
 #include "app/GameOptions.h"
 #include "app/ReplaySession.h"
+#include "engine/platform/EntryPoint.h"
 
-int main(int argc, char** argv) {
+// The host's start hook: a phone starts the game through it as a desktop does through main.
+ENGINE_MAIN(int argc, char** argv) {
     GameOptions options;
     int parseExitCode = 0;
     if (!options.parse(argc, argv, parseExitCode))

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -15,7 +19,7 @@ bool debugEnabled() {
     return enabled;
 }
 
-const char* prefix(LogLevel level) {
+[[maybe_unused]] const char* prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Debug:
             return "debug";
@@ -45,7 +49,14 @@ void logv(LogLevel level, const char* fmt, va_list args) {
         g_sink(level, line, g_sinkUser);
     if (level == LogLevel::Debug && !debugEnabled())
         return;
+#ifdef __ANDROID__
+    // An app's standard error goes nowhere; the system log is what `adb logcat` shows.
+    static constexpr int kPriority[] = {ANDROID_LOG_DEBUG, ANDROID_LOG_INFO, ANDROID_LOG_WARN,
+                                        ANDROID_LOG_ERROR};
+    __android_log_write(kPriority[static_cast<int>(level)], "engine", line);
+#else
     std::fprintf(stderr, "[%s] %s\n", prefix(level), line);
+#endif
 }
 
 void log(LogLevel level, const char* fmt, ...) {

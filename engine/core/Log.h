@@ -6,7 +6,8 @@ namespace engine {
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-// Debug log on standard error (standard output stays clean for tools that print results).
+// Debug log on standard error (standard output stays clean for tools that print results); on
+// Android, the system log (tag "engine").
 // Lines carry no behaviour. Debug lines are shown only when STARPOP_DEBUG_LOG is set.
 void log(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void logv(LogLevel level, const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));

@@ -1,6 +1,9 @@
 #include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
+#ifdef __ANDROID__
+#include <SDL_system.h>
+#endif
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -118,12 +121,12 @@ std::string FileUtils::resolve(std::string_view filename) const {
     if (escapesRoot(filename))
         return {};
     std::string candidate = joinPath(root_, filename);
-    if (isRegularFile(candidate))
+    if (isReadableFile(candidate))
         return candidate;
     for (const std::string& sp : searchPaths_) {
         candidate =
             isAbsolutePath(sp) ? joinPath(sp, filename) : joinPath(joinPath(root_, sp), filename);
-        if (isRegularFile(candidate))
+        if (isReadableFile(candidate))
             return candidate;
     }
     return {};
@@ -145,6 +148,63 @@ std::string FileUtils::fullPathForFilename(std::string_view filename) const {
 
 bool FileUtils::isFileExist(std::string_view filename) const {
     return !resolve(filename).empty();
+}
+
+#ifdef __ANDROID__
+
+bool FileUtils::isReadableFile(const std::string& path) {
+    if (isAbsolutePath(path))
+        return isRegularFile(path);
+    // A relative path names an asset of the app package; SDL reads those, stat cannot.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw)
+        return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
+bool FileUtils::readWhole(std::string_view filename, std::string& out) const {
+    out.clear();
+    const std::string path = fullPathForFilename(filename);
+    if (path.empty())
+        return false;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        ENGINE_LOGW("FileUtils: cannot open \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    // A read error looks like the end of the file; the size tells them apart.
+    const Sint64 size = SDL_RWsize(rw);
+    SDL_RWclose(rw);
+    if (size >= 0 && static_cast<Sint64>(out.size()) != size) {
+        ENGINE_LOGW("FileUtils: error reading \"%s\": %s", path.c_str(), SDL_GetError());
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string FileUtils::getProgramFolder() {
+    return {};
+}
+
+#else
+
+bool FileUtils::isReadableFile(const std::string& path) {
+    return isRegularFile(path);
+}
+
+std::string FileUtils::getProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base)
+        return {};
+    std::string folder = withTrailingSlash(base);
+    SDL_free(base);
+    return folder;
 }
 
 bool FileUtils::readWhole(std::string_view filename, std::string& out) const {
@@ -170,6 +230,8 @@ bool FileUtils::readWhole(std::string_view filename, std::string& out) const {
     }
     return true;
 }
+
+#endif
 
 std::string FileUtils::getStringFromFile(std::string_view filename) const {
     std::string text;
@@ -211,6 +273,11 @@ std::string FileUtils::getWritablePath() const {
             writablePathVariable_.empty() ? nullptr : std::getenv(writablePathVariable_.c_str());
         if (env && *env) {
             writablePath_ = withTrailingSlash(env);
+#ifdef __ANDROID__
+        } else if (const char* internal = SDL_AndroidGetInternalStoragePath()) {
+            // The app's own internal storage: private to it, kept until it is uninstalled.
+            writablePath_ = withTrailingSlash(internal);
+#endif
         } else if (char* pref = SDL_GetPrefPath(organisation_.c_str(), application_.c_str())) {
             writablePath_ = withTrailingSlash(pref);
             SDL_free(pref);

@@ -13,6 +13,9 @@ namespace engine {
 // the root: any ".." component is refused.
 //
 // A file that cannot be found or read gives an empty result and exactly one log line.
+//
+// On Android the game's assets are inside the app package: with an empty root, relative names
+// are read from the package's assets (through SDL), absolute ones from the file system.
 class FileUtils {
   public:
     static FileUtils* getInstance();
@@ -45,6 +48,11 @@ class FileUtils {
     // Names the per-user data folder (organisation and application) when no path is set.
     void setApplicationName(std::string_view organisation, std::string_view application);
 
+    // The folder holding the running executable, ending with '/'; empty where the program has
+    // no folder of its own (Android, whose files are inside the app package) or it cannot be
+    // told.
+    static std::string getProgramFolder();
+
     // True when `name` has a ".." component (it would climb out of its folder).
     static bool escapesRoot(std::string_view name);
     static bool isAbsolutePath(std::string_view path);
@@ -54,6 +62,8 @@ class FileUtils {
     // Empty when not found; never logs.
     std::string resolve(std::string_view filename) const;
     bool readWhole(std::string_view filename, std::string& out) const;
+    // Whether a resolved path names a readable file (a package asset on Android).
+    static bool isReadableFile(const std::string& path);
     void ensureWritableFolder() const;
 
     std::string root_;

@@ -36,6 +36,22 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The assets that came with the binary, found from the folder it is in, so an installed or
+// unpacked tree works wherever it lies: first the installed layout, then the build tree's.
+// Empty where the program has no folder (Android: the assets are in the app package).
+std::string bundledAssetFolder() {
+    const std::string program = engine::FileUtils::getProgramFolder();
+    if (program.empty())
+        return {};
+    for (const char* relative :
+         {STARPOP_INSTALLED_ASSETS_FROM_BINARY, STARPOP_BUILD_ASSETS_FROM_BINARY}) {
+        const std::string folder = program + relative;
+        if (isFolder(folder))
+            return folder;
+    }
+    return program + STARPOP_INSTALLED_ASSETS_FROM_BINARY;
+}
+
 }  // namespace
 
 std::string GameOptions::usage(std::string_view program) {
@@ -49,7 +65,9 @@ Starpop, a bubble shooter.
                      with --headless, the size of the rendered frame (default 1080x1920)
   --fullscreen       fill the screen
   --mute             no sound or music
-  --assets DIR       the game's asset folder (default: the one the build generated)
+  --assets DIR       the game's asset folder (default: the one that came with the game,
+                     found from the binary's folder: installed, ../share/starpop; in the
+                     build tree, the generated one)
   --data DIR         where settings and progress are kept (default: $STARPOP_DATA_DIR,
                      else the per-user data folder)
   --level N          open level N (1-360) directly
@@ -239,14 +257,18 @@ GameOptions::ParseResult GameOptions::parseArguments(const std::vector<std::stri
 void GameOptions::apply() const {
     g_current = *this;
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string assets = assetDir.empty() ? std::string(STARPOP_DEFAULT_ASSET_DIR) : assetDir;
-    if (!isFolder(assets)) {
+    const std::string assets = assetDir.empty() ? bundledAssetFolder() : assetDir;
+    if (!assets.empty() && !isFolder(assets)) {
         ENGINE_LOGE(
             "GameOptions: the asset folder \"%s\" is missing; images and sounds will not show "
             "(build the assets, or pass --assets DIR)",
             assets.c_str());
     }
     files->setAssetRoot(assets);
+    if (assets.empty())
+        ENGINE_LOGI("GameOptions: assets from the app package");
+    else
+        ENGINE_LOGI("GameOptions: assets from \"%s\"", files->getAssetRoot().c_str());
     files->setApplicationName("Starpop", "Starpop");
     files->setWritablePathVariable(kDataDirVariable);
     if (!dataDir.empty())

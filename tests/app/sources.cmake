@@ -30,3 +30,10 @@ if(STARPOP_XVFB_RUN AND NOT CMAKE_CROSSCOMPILING)
     ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120)
 endif()
+
+# The game installed with `cmake --install` into an empty folder and run headless from there:
+# it must take its assets from beside itself and draw level 1 as the build tree's game does.
+# (.ci/run does the same over the Debian package.)
+add_test(NAME StarpopInstalledRun
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-package --install ${CMAKE_BINARY_DIR})
+set_tests_properties(StarpopInstalledRun PROPERTIES TIMEOUT 300)

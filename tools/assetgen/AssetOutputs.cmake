@@ -73,6 +73,25 @@ set(STARPOP_ASSETGEN_OUTPUTS
   animations/portalparticle.png
   bg1.jpg
   bg2.jpg
+  icons/android/mipmap-hdpi/ic_launcher.png
+  icons/android/mipmap-hdpi/ic_launcher_round.png
+  icons/android/mipmap-mdpi/ic_launcher.png
+  icons/android/mipmap-mdpi/ic_launcher_round.png
+  icons/android/mipmap-xhdpi/ic_launcher.png
+  icons/android/mipmap-xhdpi/ic_launcher_round.png
+  icons/android/mipmap-xxhdpi/ic_launcher.png
+  icons/android/mipmap-xxhdpi/ic_launcher_round.png
+  icons/android/mipmap-xxxhdpi/ic_launcher.png
+  icons/android/mipmap-xxxhdpi/ic_launcher_round.png
+  icons/hicolor/128x128/apps/org.starpop.Starpop.png
+  icons/hicolor/16x16/apps/org.starpop.Starpop.png
+  icons/hicolor/22x22/apps/org.starpop.Starpop.png
+  icons/hicolor/24x24/apps/org.starpop.Starpop.png
+  icons/hicolor/256x256/apps/org.starpop.Starpop.png
+  icons/hicolor/32x32/apps/org.starpop.Starpop.png
+  icons/hicolor/48x48/apps/org.starpop.Starpop.png
+  icons/hicolor/512x512/apps/org.starpop.Starpop.png
+  icons/hicolor/64x64/apps/org.starpop.Starpop.png
   levelbuttonfont.fnt
   levelbuttonfont.png
   light.png

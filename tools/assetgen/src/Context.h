@@ -100,6 +100,7 @@ void generateFonts(Context& ctx);
 void generateSkeletons(Context& ctx);
 void generateParticles(Context& ctx);
 void generateAnimations(Context& ctx);
+void generateLauncherIcons(Context& ctx);
 
 // Preview only: whole screens composed from the written files.
 void writeMockups(const AssetSink& out, const FrameRegistry& frames, AssetSink& preview);

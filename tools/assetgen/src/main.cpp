@@ -40,6 +40,7 @@ const std::vector<Group>& allGroups() {
         {"fonts", generateFonts},
         {"particles", generateParticles},
         {"animations", generateAnimations},
+        {"icons", generateLauncherIcons},
     };
     return groups;
 }
