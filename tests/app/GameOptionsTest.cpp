@@ -74,6 +74,23 @@ TEST(GameOptions, TheDataFolderIsDataElseTheGamesVariable) {
     fs::remove_all(base);
 }
 
+TEST(GameOptions, WithoutAssetsTheFolderThatCameWithTheBinaryIsTaken) {
+    // The build tree's layout here (the test binary sits beside the game's, one folder below
+    // the assets); tests/app StarpopInstalledRun covers the installed one.
+    namespace fs = std::filesystem;
+    engine::FileUtils::destroyInstance();
+    GameOptions o;
+    o.seed = 1;
+    o.apply();
+    EXPECT_EQ(fs::canonical(engine::FileUtils::getInstance()->getAssetRoot()),
+              fs::canonical(STARPOP_TEST_ASSET_DIR));
+    engine::FileUtils::destroyInstance();
+    GameOptions defaults;
+    defaults.assetDir = STARPOP_TEST_ASSET_DIR;
+    defaults.seed = 1;
+    defaults.apply();
+}
+
 TEST(GameOptions, HeadlessRunsAFixedNumberOfFramesOnTheGivenFrame) {
     struct Case {
         const char* name;

@@ -143,3 +143,14 @@ TEST_F(FileUtilsTest, WritablePathFollowsTheGamesVariableWhenNotSet) {
 }
 
 }  // namespace
+
+TEST(FileUtilsProgramFolder, IsTheFolderOfTheRunningExecutable) {
+    // What an installed game finds its assets from.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string folder = engine::FileUtils::getProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(fs::canonical(folder), fs::canonical(exe.parent_path()));
+}
