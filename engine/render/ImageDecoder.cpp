@@ -113,6 +113,28 @@ SDL_Surface* ImageDecoder::decode(const void* bytes, size_t size, const std::str
 }
 
 SDL_Surface* ImageDecoder::decodeFile(const std::string& path) {
+#ifdef __ANDROID__
+    // A relative path names an asset inside the app package, which only SDL can read.
+    if (!path.empty() && path[0] != '/') {
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) {
+            ENGINE_LOGE("Image: cannot open '%s': %s", path.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        const Sint64 size = SDL_RWsize(rw);
+        if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
+            SDL_RWclose(rw);
+            ENGINE_LOGE("Image: '%s' is larger than %zu MiB or unreadable; not loaded",
+                        path.c_str(), kMaxFileBytes >> 20);
+            return nullptr;
+        }
+        std::vector<unsigned char> bytes(static_cast<size_t>(size));
+        const size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+        SDL_RWclose(rw);
+        bytes.resize(got);
+        return decode(bytes.data(), bytes.size(), path);
+    }
+#endif
     std::error_code ec;
     // A folder, a pipe or a device is no picture; opening a pipe would block for ever.
     if (!std::filesystem::is_regular_file(path, ec)) {
