@@ -36,4 +36,7 @@ endif()
 # (.ci/run does the same over the Debian package.)
 add_test(NAME StarpopInstalledRun
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-package --install ${CMAKE_BINARY_DIR})
-set_tests_properties(StarpopInstalledRun PROPERTIES TIMEOUT 300)
+string(JOIN " " _starpop_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(StarpopInstalledRun PROPERTIES
+  ENVIRONMENT "STARPOP_EMULATOR=${_starpop_emulator}"
+  TIMEOUT 300)

@@ -2,6 +2,7 @@ package org.starpop.game;
 
 import android.content.ActivityNotFoundException;
 import android.content.Intent;
+import android.content.pm.ActivityInfo;
 import android.net.Uri;
 import android.os.Bundle;
 import android.util.Log;
@@ -43,6 +44,13 @@ public class StarpopActivity extends SDLActivity {
     @Override
     protected String[] getArguments() {
         return new String[] {"--fullscreen"};
+    }
+
+    // SDL picks an orientation from the game's window when it opens (any, for a resizable
+    // window); the game is played upright whatever the window, as the manifest says.
+    @Override
+    public void setOrientationBis(int w, int h, boolean resizable, String hint) {
+        setRequestedOrientation(ActivityInfo.SCREEN_ORIENTATION_PORTRAIT);
     }
 
     // ---- host calls, made by the game (src/app/HostCalls) -------------------------------------
