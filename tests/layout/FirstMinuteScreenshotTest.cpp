@@ -87,7 +87,8 @@ TEST_F(FirstMinuteScreenshots, MainPageLevelSwapLossAndResults) {
         shoot("swap-half-way");
 
         startHarness(shape);
-        startBoard({"0 1 2 3 4 0 1 2 3 4", "1"}, 2, 0, 3);
+        startBoard({"0 1 2 3 4 0 1 2 3 4", "1"}, 2, 1, 3);
+        level()->moves = 0;  // where the last shot leaves it
         layer->targetCount = 1;
         ASSERT_GE(stepUntil([&] { return layer->levelOver; }, 100), 0);
         harness->step(50);
