@@ -15,6 +15,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/physics/PhysicsBody.h"
@@ -156,10 +157,12 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
     if (!magazine.empty()) {
         Bubble* next = magazine.front();
         const engine::Vec2 cannonPosition = getCannonPosition();
+        const float inGlass = glass->getScale() * barrel->getScale();
         next->setLocalZOrder(kCarriedZ);
         next->runAction(engine::Sequence::create({
             engine::CallFunc::create([this] { busy = true; }),
-            engine::MoveTo::create(kCarrySeconds, cannonPosition),
+            engine::Spawn::create({engine::MoveTo::create(kCarrySeconds, cannonPosition),
+                                   engine::ScaleTo::create(kCarrySeconds, inGlass)}),
             engine::CallFunc::create([layer, level] {
                 // The last move or the reached target ends the player's input for good.
                 if (level && (level->moves <= 0 || layer->isTargetReached()))
@@ -170,6 +173,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
             engine::CallFuncN::create([this](engine::Node* node) {
                 Bubble* carried = static_cast<Bubble*>(node);
                 reparent(carried, glass, 0);
+                carried->setScale(1.f);
                 carried->setPosition(centreOf(glass));
             }),
             engine::CallFunc::create([this, layer, colours] {
@@ -219,14 +223,21 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, engine::Touch* touch) {
     const float leaveAt =
         std::clamp((covered - kCarrySeconds * q) / (1.f - q) + kFrameSeconds, 0.f, covered);
 
+    // In the glass a bubble is drawn at the glass's and the barrel's scale; on the way it grows
+    // or shrinks between that and its own size, so it never jumps as it changes parent.
+    const float inGlass = glass->getScale() * barrel->getScale();
     reparent(loaded, layer, 2);
     loaded->setPosition(cannonPosition);
+    loaded->setScale(inGlass);
     loaded->runAction(engine::Sequence::create({
         engine::DelayTime::create(leaveAt),
-        engine::EaseQuadraticActionIn::create(
-            engine::MoveTo::create(kCarrySeconds - leaveAt, nextPosition)),
+        engine::EaseQuadraticActionIn::create(engine::Spawn::create({
+            engine::MoveTo::create(kCarrySeconds - leaveAt, nextPosition),
+            engine::ScaleTo::create(kCarrySeconds - leaveAt, 1.f),
+        })),
         engine::CallFuncN::create([](engine::Node* node) {
             node->setPosition(nextBubblePosition());
+            node->setScale(1.f);
             node->setLocalZOrder(0);
         }),
     }));
@@ -234,12 +245,15 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, engine::Touch* touch) {
     next->setLocalZOrder(kCarriedZ);
     next->runAction(engine::Sequence::create({
         engine::CallFunc::create([this] { busy = true; }),
-        engine::EaseQuadraticActionOut::create(
-            engine::MoveTo::create(kSwapInSeconds, cannonPosition)),
+        engine::EaseQuadraticActionOut::create(engine::Spawn::create({
+            engine::MoveTo::create(kSwapInSeconds, cannonPosition),
+            engine::ScaleTo::create(kSwapInSeconds, inGlass),
+        })),
         engine::DelayTime::create(kCarrySeconds - kSwapInSeconds),
         engine::CallFuncN::create([this](engine::Node* node) {
             Bubble* carried = static_cast<Bubble*>(node);
             reparent(carried, glass, 0);
+            carried->setScale(1.f);
             carried->setPosition(centreOf(glass));
         }),
         engine::CallFunc::create([this] { busy = false; }),
