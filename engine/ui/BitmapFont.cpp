@@ -33,6 +33,9 @@ RefPtr<BitmapFont> BitmapFont::createWithText(std::string_view text, const std::
         ENGINE_LOGW("BitmapFont: font \"%s\" is damaged: %s", fntFile.c_str(), error.c_str());
         return nullptr;
     }
+    if (!font->data_.shortfall.empty())
+        ENGINE_LOGW("BitmapFont: font \"%s\" is damaged: %s; it draws what it holds",
+                    fntFile.c_str(), font->data_.shortfall.c_str());
     font->file_ = fntFile;
     const float scale = Texture::getContentScaleFactor();
     font->unitsPerPixel_ = scale > 0.f ? 1.f / scale : 1.f;

@@ -1,5 +1,7 @@
 #include "engine/ui/BitmapFontData.h"
 
+#include <limits>
+
 #include <charconv>
 #include <cstdio>
 
@@ -141,6 +143,10 @@ bool BitmapFontData::parse(std::string_view text, BitmapFontData& out, std::stri
         text.remove_prefix(3);
 
     bool sawCommon = false;
+    int declaredChars = -1;
+    int declaredKernings = -1;
+    size_t charLines = 0;
+    size_t kerningLines = 0;
     std::vector<bool> pageSeen;
     std::vector<Pair> pairs;
     int lineNumber = 0;
@@ -205,7 +211,14 @@ bool BitmapFontData::parse(std::string_view text, BitmapFontData& out, std::stri
                 return false;
             }
             out.glyphs[static_cast<uint32_t>(id)] = g;
+            ++charLines;
+        } else if (tag == "chars" || tag == "kernings") {
+            int count = 0;
+            if (p.has("count") && !p.intValue("count", count, 0, std::numeric_limits<int>::max()))
+                return false;
+            (tag == "chars" ? declaredChars : declaredKernings) = count;
         } else if (tag == "kerning") {
+            ++kerningLines;
             int first = -1, second = -1, amount = 0;
             if (!p.has("first") || !p.has("second")) {
                 return failAt(error, lineNumber, "kerning without its pair");
@@ -220,7 +233,7 @@ bool BitmapFontData::parse(std::string_view text, BitmapFontData& out, std::stri
                                         static_cast<uint32_t>(second))] = amount;
             }
         }
-        // "chars", "kernings" (counts only) and unknown tags carry nothing we need.
+        // Unknown tags carry nothing we need.
     }
 
     if (!sawCommon) {
@@ -240,6 +253,14 @@ bool BitmapFontData::parse(std::string_view text, BitmapFontData& out, std::stri
             error = "page " + std::to_string(i) + " is missing";
             return false;
         }
+    }
+    // A file cut short still draws what it holds, but says so.
+    if (declaredChars >= 0 && charLines < static_cast<size_t>(declaredChars)) {
+        out.shortfall = "cut short: " + std::to_string(charLines) + " of " +
+                        std::to_string(declaredChars) + " glyphs";
+    } else if (declaredKernings >= 0 && kerningLines < static_cast<size_t>(declaredKernings)) {
+        out.shortfall = "cut short: " + std::to_string(kerningLines) + " of " +
+                        std::to_string(declaredKernings) + " kerning pairs";
     }
     for (const auto& [id, g] : out.glyphs) {
         if (static_cast<size_t>(g.page) >= out.pages.size()) {

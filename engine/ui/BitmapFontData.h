@@ -42,6 +42,10 @@ struct BitmapFontData {
     // Keyed by (first << 32) | second.
     std::unordered_map<uint64_t, int> kernings;
 
+    // Set by parse when the text is usable but not whole: fewer glyphs or kerning pairs than it
+    // declares (a file cut short). Empty otherwise.
+    std::string shortfall;
+
     // False, with the reason in `error` (line number included), when the text is not a usable
     // description; `out` is then left in an unspecified but valid state.
     static bool parse(std::string_view text, BitmapFontData& out, std::string& error);

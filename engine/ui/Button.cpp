@@ -17,6 +17,7 @@ RefPtr<Button> Button::create(std::string_view normalImage, std::string_view pre
 
 Button::Button() {
     setTouchEnabled(true);
+    setPressedLookEnabled(true);
 }
 
 void Button::loadTextures(std::string_view normal, std::string_view pressed,

@@ -13,7 +13,8 @@ namespace engine {
 // size is the normal image's; the anchor is the middle. Touches are on and swallowed unless
 // changed; the click listener runs when a touch begins and ends on the button.
 //
-// Without a pressed image the normal one stays while pressed. An image that cannot be loaded
+// While pressed the button is drawn a little smaller and darker (PressedLook), over the pressed
+// image if it has one; without one the normal image stays. An image that cannot be loaded
 // is logged and the previous one (or none) stays, so the button keeps working.
 class Button : public Widget {
   public:

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "engine/core/Node.h"
+#include "engine/ui/PressedLook.h"
 
 namespace engine {
 
 // One choice of a Menu. The menu decides what is tapped; the item shows its state and runs
-// its callback. The anchor is the middle.
+// its callback. The anchor is the middle. While selected the item (and what it holds) is drawn
+// a little smaller and darker (PressedLook).
 class MenuItem : public Node {
   public:
     using Callback = std::function<void(Ref* sender)>;
@@ -27,11 +29,19 @@ class MenuItem : public Node {
 
     // Node space of the item: its content rectangle.
     Rect rect() const { return {0, 0, getContentSize().width, getContentSize().height}; }
+    const PressedLook& getPressedLook() const { return pressedLook_; }
+
+    void onExit() override;
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+               Color3B parentColor) override;
 
   protected:
     MenuItem();
 
   private:
+    void showSelected(bool selected);
+
+    PressedLook pressedLook_;
     Callback callback_;
     bool selected_ = false;
     bool enabled_ = true;

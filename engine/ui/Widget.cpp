@@ -6,6 +6,10 @@
 
 namespace engine {
 
+namespace {
+constexpr const char* kPressedLookKey = "engine.pressedLook";
+}  // namespace
+
 Widget::Widget() {
     setAnchorPoint({0.5f, 0.5f});
 }
@@ -50,7 +54,40 @@ void Widget::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_)
         return;
     highlighted_ = highlighted;
+    if (pressedLookEnabled_) {
+        pressedLook_.setHeld(highlighted);
+        animatePressedLook();
+    }
     onHighlightChanged();
+}
+
+void Widget::setPressedLookEnabled(bool enabled) {
+    pressedLookEnabled_ = enabled;
+    if (!enabled) {
+        pressedLook_.reset();
+        unschedule(kPressedLookKey);
+    }
+}
+
+void Widget::animatePressedLook() {
+    if (!pressedLook_.animating() || isScheduled(kPressedLookKey))
+        return;
+    schedule(
+        [this](float dt) {
+            if (!pressedLook_.step(dt))
+                unschedule(kPressedLookKey);
+        },
+        kPressedLookKey);
+}
+
+void Widget::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                   Color3B parentColor) {
+    if (pressedLook_.amount() <= 0.f) {
+        Node::visit(renderer, parentToWorld, parentOpacity, parentColor);
+        return;
+    }
+    Node::visit(renderer, pressedLook_.transformFor(*this, parentToWorld), parentOpacity,
+                pressedLook_.tint(parentColor));
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
@@ -87,6 +124,9 @@ void Widget::onExit() {
         touchId_ = -1;
         setHighlighted(false);
     }
+    // Back on screen later at rest, not half pressed.
+    pressedLook_.reset();
+    unschedule(kPressedLookKey);
     Node::onExit();
 }
 

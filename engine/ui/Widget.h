@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/events/EventListener.h"
+#include "engine/ui/PressedLook.h"
 
 namespace engine {
 
@@ -37,6 +38,12 @@ class Widget : public Node {
     bool isEnabled() const { return enabled_; }
     // Pressed look: on while a touch it owns is inside it.
     bool isHighlighted() const { return highlighted_; }
+    // While highlighted the widget (and what it holds) is drawn a little smaller and darker
+    // (PressedLook). On for buttons; off for panels and scrolling views, which are touched but
+    // not pressed.
+    void setPressedLookEnabled(bool enabled);
+    bool isPressedLookEnabled() const { return pressedLookEnabled_; }
+    const PressedLook& getPressedLook() const { return pressedLook_; }
 
     void addClickEventListener(ClickCallback callback) { clickCallback_ = std::move(callback); }
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
@@ -52,6 +59,8 @@ class Widget : public Node {
     void cancelPress();
 
     void onExit() override;
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+               Color3B parentColor) override;
 
   protected:
     Widget();
@@ -82,7 +91,11 @@ class Widget : public Node {
     void propagate(TouchEventType type, Touch* touch);
     void notify(TouchEventType type);
 
+    void animatePressedLook();
+
     RefPtr<EventListenerTouchOneByOne> listener_;
+    PressedLook pressedLook_;
+    bool pressedLookEnabled_ = false;
     ClickCallback clickCallback_;
     TouchCallback touchCallback_;
     bool touchEnabled_ = false;

@@ -12,6 +12,7 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MenuItemImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageViewIndicator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PressedLook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransitionFade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransitionMoveInB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransitionMoveInL.cpp

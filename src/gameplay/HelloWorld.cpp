@@ -100,6 +100,41 @@ Vec2 boardPositionOf(const engine::Node* node, const engine::Node* board) {
     return board->convertToNodeSpace(world);
 }
 
+// Captions under the numbers of the top panels: size, place and the rims they keep clear of.
+constexpr float kCaptionScale = 0.66f;
+constexpr float kCaptionHeightShare = 0.21f;
+constexpr float kCaptionSideMargin = 16.f;
+
+// The level's goal in a player's words, under the target count.
+std::string goalCaption(const Level* level) {
+    if (!level)
+        return {};
+    switch (level->gameType) {
+        case Level::CLEAR_TOP:
+            return "CLEAR THE TOP";
+        case Level::FREE_KITTY:
+            return level->levelTarget > 1 ? "FREE THE KITTIES" : "FREE THE KITTY";
+        default:
+            return "FREE THE KITTY";
+    }
+}
+
+// A small caption in the lower part of a top panel, shrunk to fit between its rims.
+void addPanelCaption(engine::Node* panel, const char* name, const std::string& text) {
+    RefPtr<engine::Label> caption = engine::Label::createWithBitmapFont(
+        font::TargetCaption, text, engine::TextHAlignment::Center);
+    if (!caption)
+        return;
+    const engine::Size panelSize = panel->getContentSize();
+    const engine::Size size = caption->getContentSize();
+    const float room = panelSize.width - 2.f * kCaptionSideMargin;
+    float scale = kCaptionScale;
+    if (size.width * scale > room && size.width > 0.f)
+        scale = room / size.width;
+    caption->setScale(scale);
+    caption->setPosition(panelSize.width / 2, panelSize.height * kCaptionHeightShare);
+    panel->addChild(caption, 5, name);
+}
 }  // namespace
 
 float HelloWorld::firingLineY() {
@@ -351,6 +386,7 @@ void HelloWorld::buildTopPanels() {
         engine::TextHAlignment::Left);
     targetLabel->setPosition(targetSize.width / 2 + 15.f, targetSize.height * 0.75f);
     targetPanel->addChild(targetLabel, 5, "targetLable");
+    addPanelCaption(targetPanel, kGoalCaptionName, goalCaption(lv));
 
     if (lv && lv->gameType == Level::CLEAR_TOP) {
         if (RefPtr<engine::Sprite> icon =
@@ -379,6 +415,7 @@ void HelloWorld::buildTopPanels() {
         font::PanelScore, std::to_string(score), engine::TextHAlignment::Left);
     scoreLabel->setPosition(scoreSize.width / 2, scoreSize.height * 0.7f);
     scorePanel->addChild(scoreLabel, 5, "scoreLable");
+    addPanelCaption(scorePanel, kLevelCaptionName, "LEVEL " + std::to_string(levelNumber));
 
     movesLabel = engine::Label::createWithBitmapFont(
         font::Score, std::to_string(lv ? lv->moves : 0), engine::TextHAlignment::Center);

@@ -48,6 +48,10 @@ class HelloWorld : public engine::Layer, public BoardHost {
     static constexpr const char* kTopCoverName = "topcover";
     // A won level fires at most this many bonus bubbles, 0.1 s apart.
     static constexpr int kMaxBonusBubbles = 50;
+    // Captions of the top panels: the level's number on the score panel, its goal on the
+    // target panel.
+    static constexpr const char* kLevelCaptionName = "levelCaption";
+    static constexpr const char* kGoalCaptionName = "goalCaption";
 
     // Distance within which a flying shot hits a board bubble.
     static constexpr float kHitDistance = 50.f;

@@ -40,6 +40,10 @@ constexpr float kBonusIntervalSeconds = 0.1f;
 constexpr float kBonusRecoil = 20.f;
 constexpr float kBonusRecoilSeconds = 0.1f;
 constexpr engine::Color4B kLossShade{0, 0, 0, 150};
+// Above the layer's highest child (the portal's front, 40) and the highest global z of the
+// level (a flying target, 45).
+constexpr int kLossShadeZ = 1000;
+constexpr float kLossShadeGlobalZ = 50.f;
 
 // Nodes of effects still running; while one of them is a direct child of the gameplay layer
 // the level is not decided.
@@ -237,13 +241,17 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                 shade->setName("layerColor");
                 shade->setContentSize({frame.width, frame.height});
                 shade->setPosition(frame.bottomLeft);
-                addChild(shade, 5);
+                // Over everything on the layer, the stars (global z 6) and the portal lights
+                // (z 20) included: only the banner stands out.
+                shade->setGlobalZOrder(kLossShadeGlobalZ);
+                addChild(shade, kLossShadeZ);
                 RefPtr<engine::Sprite> banner = engine::Sprite::create(image::OutOfBubbles);
                 if (!banner)
                     banner = engine::Sprite::create();
                 banner->setPosition(
                     Vec2{frame.right.x + banner->getContentSize().width, frame.center.y} -
                     frame.bottomLeft);
+                banner->setGlobalZOrder(kLossShadeGlobalZ);
                 shade->addChild(banner);
                 const int level = levelNumber;
                 banner->runAction(engine::Sequence::create({

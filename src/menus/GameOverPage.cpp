@@ -91,7 +91,7 @@ bool GameOverPage::init() {
     RefPtr<engine::Label> number = engine::Label::createWithBitmapFont(
         font::LevelNumber, std::to_string(levelNumber), engine::TextHAlignment::Center);
     number->setName(kNumberName);
-    number->setPosition(size.width / 2 + 70, size.height - 95);
+    ScreenLayout::placeAfterLevelWord(number, size);
     panel->addChild(number, 4);
 
     if (!why.empty()) {

@@ -12,6 +12,7 @@
 #include "engine/ui/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "menus/MainPageMotion.h"
 
 using namespace engine;
 
@@ -51,11 +52,13 @@ bool MainPage::init() {
     const engine::Rect& column = g_visibleframeRect.column;
     if (auto background = ScreenBackground::create(image::MainBackground))
         addChild(background);
-    if (auto title = Sprite::create(image::Title)) {
+    RefPtr<Sprite> title = Sprite::create(image::Title);
+    if (title) {
         title->setName("title");
         title->setPosition(centre + Vec2(0, 300));
         addChild(title);
     }
+    MainPageMotion::addRisingBubbles(this);
 
     auto playItem = MenuItemImage::create(image::MainPlay, image::MainPlay,
                                           [this](Ref* sender) { goToPlanetPage(sender); });
@@ -107,6 +110,7 @@ bool MainPage::init() {
     menu->setName(kMenuName);
     menu->setPosition(Vec2(0, 0));
     addChild(menu);
+    MainPageMotion::start(title.get(), playItem.get());
     return true;
 }
 

@@ -24,6 +24,17 @@ class ScreenLayout {
         return std::max(scale, 0.05f);
     }
 
+    // The panel "Panel/readybase.png" has the word "LEVEL" in its header band, ending 28 units
+    // right of the middle, 95 below the top. The number follows it a word space on, whatever
+    // its width: "LEVEL 12", never "LEVEL12" or a wide number running into the word.
+    static void placeAfterLevelWord(engine::Node* number, engine::Size panel) {
+        constexpr float kWordEnd = 28.f;
+        constexpr float kWordSpace = 14.f;
+        constexpr float kBelowTop = 95.f;
+        number->setAnchorPoint({0.f, 0.5f});
+        number->setPosition(panel.width / 2 + kWordEnd + kWordSpace, panel.height - kBelowTop);
+    }
+
     // A button whose picture is missing has no size: nothing to see or tap, and perhaps no
     // way on. It gets `size` and a plain face instead.
     static void standInIfEmpty(engine::Node* button, engine::Size size) {

@@ -105,7 +105,8 @@ bool WinLoose::init() {
 
     RefPtr<engine::Label> number = engine::Label::createWithBitmapFont(
         font::LevelNumber, std::to_string(levelNumber), engine::TextHAlignment::Center);
-    number->setPosition(size.width / 2 + 65, size.height - 95);
+    number->setName(kNumberName);
+    ScreenLayout::placeAfterLevelWord(number, size);
     panel->addChild(number, 4);
 
     RefPtr<engine::Sprite> picture = spriteOrEmpty(won ? image::ResultWon : image::ResultLost);

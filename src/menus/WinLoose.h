@@ -25,6 +25,7 @@ class WinLoose : public MenuScreen {
     static constexpr float kLeaveSeconds = 0.2f;
 
     static constexpr const char* kLayerName = "WinLoose";
+    static constexpr const char* kNumberName = "levelNumber";
     static constexpr const char* kNextName = "next";
     static constexpr const char* kHomeName = "home";
     static constexpr const char* kReloadName = "reload";

@@ -2,15 +2,20 @@
 
 #include <string>
 
+#include <algorithm>
+#include <cmath>
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/PhysicsTags.h"
 #include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/MyGameScene.h"
+
+#include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/physics/PhysicsBody.h"
@@ -26,6 +31,14 @@ const engine::PhysicsMaterial kShotMaterial{0.1f, 0.5f, 0.5f};
 constexpr const char* kShotBodyName = "firedBody";
 constexpr float kNextFromLeftWall = 163.5f;
 constexpr float kNextFromBottom = 230.f;
+// A bubble being carried to the cannon is drawn over the barrel (z 2) and over the bubble it
+// replaces, so the window never looks empty.
+constexpr int kCarriedZ = 3;
+// In a swap the next bubble flies into the glass first, quick then settling; the loaded one
+// leaves from under it just as it covers the window, so both are seen moving.
+constexpr float kSwapInSeconds = 0.35f;
+constexpr float kWindowCoverFraction = 0.5f;
+constexpr float kFrameSeconds = 1.f / 60.f;
 
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
@@ -144,9 +157,12 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
     if (!magazine.empty()) {
         Bubble* next = magazine.front();
         const engine::Vec2 cannonPosition = getCannonPosition();
+        const float inGlass = glass->getScale() * barrel->getScale();
+        next->setLocalZOrder(kCarriedZ);
         next->runAction(engine::Sequence::create({
             engine::CallFunc::create([this] { busy = true; }),
-            engine::MoveTo::create(kCarrySeconds, cannonPosition),
+            engine::Spawn::create({engine::MoveTo::create(kCarrySeconds, cannonPosition),
+                                   engine::ScaleTo::create(kCarrySeconds, inGlass)}),
             engine::CallFunc::create([layer, level] {
                 // The last move or the reached target ends the player's input for good.
                 if (level && (level->moves <= 0 || layer->isTargetReached()))
@@ -157,6 +173,7 @@ void BubbleCannon::reload_CannonMagBubbles(HelloWorld* layer) {
             engine::CallFuncN::create([this](engine::Node* node) {
                 Bubble* carried = static_cast<Bubble*>(node);
                 reparent(carried, glass, 0);
+                carried->setScale(1.f);
                 carried->setPosition(centreOf(glass));
             }),
             engine::CallFunc::create([this, layer, colours] {
@@ -193,22 +210,50 @@ bool BubbleCannon::swap_CannonBubbles(HelloWorld* layer, engine::Touch* touch) {
     SoundManager::shared().PlaySound(SoundId::Swap);
 
     const engine::Vec2 cannonPosition = getCannonPosition();
+    const engine::Vec2 nextPosition = nextBubblePosition();
+    // A bubble covers the window while its centre is within half its drawn radius of the
+    // glass's. The incoming one (eased out) covers it from `covered` on; the outgoing one
+    // (eased in) starts so late that it uncovers it a frame after that, however far apart the
+    // screen's shape puts the two places.
+    const float distance = std::max(1.f, cannonPosition.distance(nextPosition));
+    const float shownRadius = loaded->getContentSize().width / 2 * glass->getScale() *
+                              barrel->getScale() * kWindowCoverFraction;
+    const float q = std::sqrt(std::min(0.25f, shownRadius / distance));
+    const float covered = kSwapInSeconds * (1.f - q);
+    const float leaveAt =
+        std::clamp((covered - kCarrySeconds * q) / (1.f - q) + kFrameSeconds, 0.f, covered);
+
+    // In the glass a bubble is drawn at the glass's and the barrel's scale; on the way it grows
+    // or shrinks between that and its own size, so it never jumps as it changes parent.
+    const float inGlass = glass->getScale() * barrel->getScale();
     reparent(loaded, layer, 2);
     loaded->setPosition(cannonPosition);
+    loaded->setScale(inGlass);
     loaded->runAction(engine::Sequence::create({
-        engine::MoveTo::create(kCarrySeconds, nextBubblePosition()),
+        engine::DelayTime::create(leaveAt),
+        engine::EaseQuadraticActionIn::create(engine::Spawn::create({
+            engine::MoveTo::create(kCarrySeconds - leaveAt, nextPosition),
+            engine::ScaleTo::create(kCarrySeconds - leaveAt, 1.f),
+        })),
         engine::CallFuncN::create([](engine::Node* node) {
             node->setPosition(nextBubblePosition());
+            node->setScale(1.f);
             node->setLocalZOrder(0);
         }),
     }));
 
+    next->setLocalZOrder(kCarriedZ);
     next->runAction(engine::Sequence::create({
         engine::CallFunc::create([this] { busy = true; }),
-        engine::MoveTo::create(kCarrySeconds, cannonPosition),
+        engine::EaseQuadraticActionOut::create(engine::Spawn::create({
+            engine::MoveTo::create(kSwapInSeconds, cannonPosition),
+            engine::ScaleTo::create(kSwapInSeconds, inGlass),
+        })),
+        engine::DelayTime::create(kCarrySeconds - kSwapInSeconds),
         engine::CallFuncN::create([this](engine::Node* node) {
             Bubble* carried = static_cast<Bubble*>(node);
             reparent(carried, glass, 0);
+            carried->setScale(1.f);
             carried->setPosition(centreOf(glass));
         }),
         engine::CallFunc::create([this] { busy = false; }),

@@ -232,7 +232,7 @@ TEST(AssetFonts, EveryFontIsAngelCodeTextWithItsPageAndTheGlyphsTheGameShows) {
         EXPECT_EQ(f.pages, 1);
         EXPECT_EQ(f.charsCount, static_cast<int>(f.chars.size()));
         EXPECT_EQ(f.kerningsCount, static_cast<int>(f.kernings.size()));
-        EXPECT_GT(f.kernings.size(), 0u) << "DejaVu has kerning pairs";
+        EXPECT_GT(f.kernings.size(), 0u) << "the face has kerning pairs";
         const std::string folder =
             std::string(path).find('/') == std::string::npos
                 ? ""

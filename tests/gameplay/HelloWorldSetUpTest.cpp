@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -214,6 +215,91 @@ TEST_F(HelloWorldSetUpTest, ScrollSceneFallsUnderItsOwnGravityAndTheBackKeyLeave
     EXPECT_EQ(harness->findNode("scrollLayer"), nullptr);
     EXPECT_EQ(heardLater, std::vector<engine::KeyCode>{engine::KeyCode::Enter});
     harness->director()->getEventDispatcher()->removeEventListener(later.get());
+}
+
+// The top panels say which level this is and what its goal means, in captions that stay
+// inside their panels and clear of the numbers and marks above them at every screen shape,
+// with the widest score and count a level shows.
+TEST_F(HelloWorldSetUpTest, TheTopPanelsShowTheLevelNumberAndItsGoalWithoutCrowding) {
+    struct Case {
+        const char* name;
+        int level;
+        const char* goal;
+    };
+    const Case cases[] = {
+        {"clear the top", 12, "CLEAR THE TOP"},
+        {"three kitties", 3, "FREE THE KITTIES"},
+    };
+    const engine::Size shapes[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {1920, 1080}};
+    auto box = [](const engine::Node* n) {
+        const engine::Size s = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace({0, 0});
+        const Vec2 b = n->convertToWorldSpace({s.width, s.height});
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                            std::abs(b.y - a.y));
+    };
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() &&
+               a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+    };
+    for (const engine::Size& shape : shapes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(shape.width)) + "x" +
+                         std::to_string(int(shape.height)));
+            startHarness(shape);
+            Bubble::resetStaticElements();
+            ASSERT_TRUE(LevelReadFromJson::read_Json("levelData/levelData" +
+                                                     std::to_string(c.level) + ".json"));
+            scene = ScrollLevel::createScene(LevelReadFromJson::levelType, c.level);
+            layer = dynamic_cast<ScrollLevel*>(scene->getChildByName("scrollLayer"));
+            ASSERT_NE(layer, nullptr);
+            harness->runScene(scene);
+            harness->step(3);
+
+            auto* number =
+                layer->scorePanel->getChildByName<engine::Label>(HelloWorld::kLevelCaptionName);
+            auto* goal =
+                layer->targetPanel->getChildByName<engine::Label>(HelloWorld::kGoalCaptionName);
+            ASSERT_NE(number, nullptr);
+            ASSERT_NE(goal, nullptr);
+            EXPECT_EQ(number->getString(), "LEVEL " + std::to_string(c.level));
+            EXPECT_EQ(goal->getString(), c.goal);
+
+            layer->scorePanel->getChildByName<engine::Label>("scoreLable")->setString("123450");
+            layer->targetPanel->getChildByName<engine::Label>("targetLable")->setString(" 88/88");
+            const struct {
+                const engine::Node* panel;
+                const engine::Node* caption;
+                std::vector<const engine::Node*> above;
+            } panels[] = {
+                {layer->scorePanel.get(),
+                 number,
+                 {layer->scorePanel->getChildByName("scoreLable")}},
+                {layer->targetPanel.get(),
+                 goal,
+                 {layer->targetPanel->getChildByName("targetLable"),
+                  layer->targetPanel->getChildByName("targeticon")}},
+            };
+            for (const auto& p : panels) {
+                const engine::Rect panel = box(p.panel);
+                const engine::Rect caption = box(p.caption);
+                EXPECT_TRUE(panel.containsPoint({caption.getMinX(), caption.getMinY()}) &&
+                            panel.containsPoint({caption.getMaxX(), caption.getMaxY()}))
+                    << p.caption->getName() << " leaves its panel";
+                EXPECT_GE(caption.size.height, 14.f) << "too small to read on a phone";
+                for (const engine::Node* other : p.above) {
+                    if (other) {
+                        EXPECT_FALSE(overlap(caption, box(other)))
+                            << p.caption->getName() << " (" << caption.getMinX() << ", "
+                            << caption.getMinY() << ")-(" << caption.getMaxX() << ", "
+                            << caption.getMaxY() << ") runs into " << other->getName() << " ("
+                            << box(other).getMinX() << ", " << box(other).getMinY() << ")-("
+                            << box(other).getMaxX() << ", " << box(other).getMaxY() << ")";
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,39 @@ TEST_F(WinLose, TheCannonFiresOnlyWhileAMoveIsLeft) {
     EXPECT_TRUE(layer->flyingBubbles.empty());
     EXPECT_EQ(level()->moves, 0);
     EXPECT_EQ(soundCount(15), 0) << "no shot sound";
+}
+
+// The lost level's shade is drawn over everything the level shows, the stars on the progress
+// bar (global z 6) and the portal lights (z 20) too; only its banner is drawn over it.
+TEST_F(WinLose, TheLossDimsEverythingButTheBanner) {
+    startDecided(0, false);
+    layer->score = 400;
+    level()->maxScore = 1000;
+    layer->updateProgressBar(0);  // a full star, drawn by its own global z
+    ASSERT_GE(stepUntil([&] { return layer->levelOver; }, kCheckFrames + 1), 0);
+    auto* shade = layer->getChildByName<engine::LayerColor>("layerColor");
+    ASSERT_NE(shade, nullptr);
+    // Painted before the shade: a lower global z, or the same one and an earlier place among
+    // the layer's children.
+    std::function<void(const engine::Node*, const engine::Node*)> check =
+        [&](const engine::Node* node, const engine::Node* top) {
+            if (node == shade)
+                return;
+            if (node != layer && node->isVisible()) {
+                const bool before = node->getGlobalZOrder() < shade->getGlobalZOrder() ||
+                                    (node->getGlobalZOrder() == shade->getGlobalZOrder() &&
+                                     top->getLocalZOrder() < shade->getLocalZOrder());
+                EXPECT_TRUE(before)
+                    << "\"" << node->getName() << "\" (z " << top->getLocalZOrder() << ", global z "
+                    << node->getGlobalZOrder() << ") is drawn over the shade";
+            }
+            for (const auto& child : node->getChildren())
+                check(child.get(), top ? top : child.get());
+        };
+    check(layer, nullptr);
+    ASSERT_EQ(shade->getChildrenCount(), 1u);
+    EXPECT_GE(shade->getChildren()[0]->getGlobalZOrder(), shade->getGlobalZOrder())
+        << "the banner stays bright";
 }
 
 }  // namespace

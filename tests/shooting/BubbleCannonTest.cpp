@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
@@ -164,6 +165,63 @@ TEST_F(BubbleCannonTest, ASwapCostsNoMoveAndAMissChangesNothing) {
     EXPECT_EQ(level()->moves, 20);
     EXPECT_EQ(soundsPlayed(), std::vector<int>{kSwapSound});
     EXPECT_FALSE(cannon().swap_CannonBubbles(layer, onNext));
+}
+
+// A swap never leaves the cannon's window empty: on every frame one of the two bubbles covers
+// the glass (its centre within half its drawn radius of the glass's) and is drawn over the
+// barrel, and for a while both are seen moving, at every screen shape.
+TEST_F(BubbleCannonTest, ASwapShowsBothBubblesMovingAndNeverAnEmptyWindow) {
+    const engine::Size shapes[] = {
+        {720, 1280}, {1080, 1920}, {1080, 2400}, {1536, 2048}, {1920, 1080}};
+    for (const engine::Size& shape : shapes) {
+        SCOPED_TRACE(std::to_string(int(shape.width)) + "x" + std::to_string(int(shape.height)));
+        startHarness(shape);
+        startTwoColourLevel();
+        engine::RefPtr<Bubble> loaded = cannon().magazine.front();
+        engine::RefPtr<Bubble> next = cannon().magazine.back();
+        engine::Node* barrel = cannon().barrel.get();
+        const Vec2 window =
+            cannon().glass->convertToWorldSpace({cannon().glass->getContentSize().width / 2,
+                                                 cannon().glass->getContentSize().height / 2});
+        auto worldOf = [](const Bubble* b) {
+            return b->getParent()->convertToWorldSpace(b->getPosition());
+        };
+        auto covers = [&](const Bubble* b) {
+            if (b->getParent() == cannon().glass.get())
+                return true;
+            const float drawnRadius =
+                b->getContentSize().width / 2 * cannon().glass->getScale() * barrel->getScale();
+            const bool overBarrel = b->getParent() == barrel->getParent() &&
+                                    (b->getLocalZOrder() > barrel->getLocalZOrder() ||
+                                     (b->getLocalZOrder() == barrel->getLocalZOrder() &&
+                                      b->getOrderOfArrival() > barrel->getOrderOfArrival()));
+            return overBarrel && worldOf(b).distance(window) <= drawnRadius / 2;
+        };
+
+        engine::RefPtr<engine::Touch> onNext(
+            new engine::Touch(0, layer->convertToWorldSpace(BubbleCannon::nextBubblePosition())));
+        ASSERT_TRUE(cannon().swap_CannonBubbles(layer, onNext));
+        Vec2 lastLoaded = worldOf(loaded);
+        Vec2 lastNext = worldOf(next);
+        int bothMoving = 0;
+        for (int frame = 1; frame <= 33; ++frame) {
+            harness->step(1);
+            EXPECT_TRUE(covers(loaded) || covers(next)) << "the window is empty at frame " << frame;
+            const Vec2 l = worldOf(loaded);
+            const Vec2 n = worldOf(next);
+            if (l.distance(lastLoaded) > 0.5f && n.distance(lastNext) > 0.5f)
+                ++bothMoving;
+            lastLoaded = l;
+            lastNext = n;
+        }
+        EXPECT_GE(bothMoving, 4) << "frames on which both bubbles moved";
+        EXPECT_EQ(next->getParent(), cannon().glass.get());
+        EXPECT_EQ(loaded->getParent(), layer);
+        EXPECT_LT(worldOf(loaded).distance(
+                      layer->convertToWorldSpace(BubbleCannon::nextBubblePosition())),
+                  0.01f);
+        EXPECT_FALSE(cannon().busy);
+    }
 }
 
 }  // namespace

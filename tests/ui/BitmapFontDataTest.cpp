@@ -112,4 +112,36 @@ TEST(BitmapFontData, ErrorNamesTheLine) {
     EXPECT_NE(error.find("line 4"), std::string::npos) << error;
 }
 
+// A file cut short keeps what it holds and says what is missing; a whole one says nothing.
+TEST(BitmapFontData, AFileCutShortIsUsableAndSaysSo) {
+    const std::string glyph =
+        "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 "
+        "xadvance=5 page=0 chnl=15\n";
+    struct Case {
+        const char* name;
+        std::string tail;
+        const char* shortfall;
+    };
+    const Case cases[] = {
+        {"whole",
+         "chars count=1\n" + glyph + "kernings count=1\nkerning first=65 second=65 amount=-1\n",
+         ""},
+        {"glyphs missing", "chars count=3\n" + glyph, "1 of 3 glyphs"},
+        {"kerning pairs missing",
+         "chars count=1\n" + glyph + "kernings count=9\nkerning first=65 second=65 amount=-1\n",
+         "1 of 9 kerning pairs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapFontData data;
+        std::string error;
+        ASSERT_TRUE(BitmapFontData::parse(std::string(kHeader) + c.tail, data, error)) << error;
+        EXPECT_NE(data.findGlyph(65), nullptr);
+        if (*c.shortfall)
+            EXPECT_NE(data.shortfall.find(c.shortfall), std::string::npos) << data.shortfall;
+        else
+            EXPECT_TRUE(data.shortfall.empty()) << data.shortfall;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "engine/ui/PressedLook.h"
 #include "support/LogCapture.h"
 #include "ui/UiTestSupport.h"
 
@@ -27,6 +29,17 @@ const std::string kWide = fixture("images/wide.png");
 constexpr Color4B kRedPx{255, 0, 0, 255};
 constexpr Color4B kGreenPx{0, 255, 0, 255};
 constexpr Color4B kBluePx{0, 0, 255, 255};
+
+// Frames for the pressed look to settle, held or released.
+constexpr int kPressFrames = 10;
+
+// A pixel of a control's picture while it is held down.
+Color4B held(Color4B c) {
+    auto dim = [](uint8_t v) {
+        return static_cast<uint8_t>(static_cast<float>(v) * PressedLook::kHeldBrightness + 0.5f);
+    };
+    return {dim(c.r), dim(c.g), dim(c.b), c.a};
+}
 
 // A running scene with one layer. A listener on the layer records the touches that reach it,
 // to show what a widget swallows.
@@ -149,11 +162,11 @@ TEST_F(MenuTest, ShowsTheSelectedImageWhilePressed) {
     const Vec2 centre{200, 300};
     EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), kRedPx);
     harness_.touchBegan(centre);
-    harness_.step();
+    harness_.step(kPressFrames);
     EXPECT_TRUE(item_->isSelected());
-    EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), kGreenPx);
+    EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), held(kGreenPx));
     harness_.touchMoved({400, 400});
-    harness_.step();
+    harness_.step(kPressFrames);
     EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), kRedPx)
         << "the normal image is back once the finger leaves";
     harness_.touchEnded({400, 400});
@@ -266,10 +279,10 @@ TEST_F(ButtonTest, PressedImageShowsWhilePressedOnly) {
     const Vec2 centre{300, 400};
     button_->loadTexturePressed(kBlue);
     harness_.touchBegan(centre);
-    harness_.step();
-    EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), kBluePx);
+    harness_.step(kPressFrames);
+    EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), held(kBluePx));
     harness_.touchMoved({100, 100});
-    harness_.step();
+    harness_.step(kPressFrames);
     EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), centre), kRedPx);
     harness_.touchEnded({100, 100});
     harness_.step();
@@ -278,9 +291,9 @@ TEST_F(ButtonTest, PressedImageShowsWhilePressedOnly) {
 
 TEST_F(ButtonTest, WithoutAPressedImageTheNormalOneStays) {
     harness_.touchBegan({300, 400});
-    harness_.step();
+    harness_.step(kPressFrames);
     EXPECT_TRUE(button_->isHighlighted());
-    EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), {300, 400}), kRedPx);
+    EXPECT_EQ(uitest::pixelAt(uitest::screenshot(harness_), {300, 400}), held(kRedPx));
     harness_.touchEnded({300, 400});
     harness_.step();
     EXPECT_EQ(clicks_, 1);
@@ -317,6 +330,95 @@ TEST_F(ButtonTest, MissingImageGivesAButtonWithoutSize) {
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->getContentSize(), Size(0, 0));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// ---- Pressed look ----------------------------------------------------------------------------
+
+// Every tappable control shrinks a little and darkens while held, about its middle, and comes
+// back when released or when the finger slides off; its hit area never shrinks with it.
+TEST_F(WidgetFixture, ControlsLookPressedWhileHeldAndComeBackOnReleaseOrWhenTheFingerLeaves) {
+    struct Control {
+        const char* name;
+        RefPtr<Node> node;
+        std::function<bool()> pressed;
+        Color4B shown, heldShown;
+    };
+    int taps = 0;
+    auto button = Button::create(kRed);
+    button->addClickEventListener([&](Ref*) { ++taps; });
+    auto withPressedImage = Button::create(kRed, kBlue);
+    withPressedImage->addClickEventListener([&](Ref*) { ++taps; });
+    auto item = MenuItemImage::create(kRed, kGreen, [&](Ref*) { ++taps; });
+    auto menu = Menu::create({item.get()});
+    const std::vector<Control> controls = {
+        {"button", button, [&] { return button->isHighlighted(); }, kRedPx, held(kRedPx)},
+        {"button with a pressed image", withPressedImage,
+         [&] { return withPressedImage->isHighlighted(); }, kRedPx, held(kBluePx)},
+        {"menu item", item, [&] { return item->isSelected(); }, kRedPx, held(kGreenPx)},
+    };
+    layer_->addChild(menu, 1);
+    // Each covers (275..325, 385..415); held, its picture is 0.92 of that about the middle.
+    const Vec2 centre{300, 400};
+    const Vec2 rim{276, 400};
+    auto pixel = [&](Vec2 p) { return uitest::pixelAt(uitest::screenshot(harness_), p); };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        c.node->setPosition(centre);
+        if (c.node != item)
+            layer_->addChild(c.node, 1);
+        else
+            item->setVisible(true);
+        const Color4B background = Color4B(0, 0, 0, 255);
+        ASSERT_EQ(pixel(rim), c.shown);
+
+        // Held: smaller and darker, and still held by a finger on the rim it no longer covers.
+        taps = 0;
+        harness_.touchBegan(centre);
+        harness_.step(kPressFrames);
+        EXPECT_TRUE(c.pressed());
+        EXPECT_EQ(pixel(centre), c.heldShown);
+        EXPECT_EQ(pixel(rim), background) << "the picture shrinks about its middle";
+        harness_.touchMoved(rim);
+        harness_.step(kPressFrames);
+        EXPECT_TRUE(c.pressed()) << "the hit area stays whole";
+
+        // Released inside: a tap, and the picture whole again.
+        harness_.touchEnded(rim);
+        harness_.step(1);
+        EXPECT_EQ(taps, 1);
+        EXPECT_FALSE(c.pressed());
+        harness_.step(kPressFrames);
+        EXPECT_EQ(pixel(centre), c.shown);
+        EXPECT_EQ(pixel(rim), c.shown);
+
+        // Dragged out: back to rest while the finger is still down, and no tap.
+        harness_.touchBegan(centre);
+        harness_.step(kPressFrames);
+        EXPECT_EQ(pixel(centre), c.heldShown);
+        harness_.touchMoved({500, 700});
+        harness_.step(kPressFrames);
+        EXPECT_FALSE(c.pressed());
+        EXPECT_EQ(pixel(centre), c.shown);
+        EXPECT_EQ(pixel(rim), c.shown);
+        harness_.touchEnded({500, 700});
+        harness_.step(1);
+        EXPECT_EQ(taps, 1);
+
+        // A quick tap shows at once: the first frame of a press already shrinks the picture.
+        harness_.touchBegan(centre);
+        harness_.step(1);
+        EXPECT_GT(dynamic_cast<Widget*>(c.node.get())
+                      ? dynamic_cast<Widget*>(c.node.get())->getPressedLook().amount()
+                      : item->getPressedLook().amount(),
+                  0.f);
+        harness_.touchEnded({500, 700});
+        harness_.step(kPressFrames);
+
+        if (c.node != item)
+            c.node->removeFromParent();
+        else
+            item->setVisible(false);
+    }
 }
 
 }  // namespace

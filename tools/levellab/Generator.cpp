@@ -264,7 +264,9 @@ void breakRegions(LevelDraft& d, Rng& rng, int colours, int limit) {
                 std::vector<std::pair<int, int>> stack{{c, r}};
                 region[static_cast<size_t>(r * kColumns + c)] = id;
                 while (!stack.empty()) {
-                    const auto [x, y] = stack.back();
+                    // Plain names: clang 14 refuses a lambda that uses a structured binding.
+                    const int x = stack.back().first;
+                    const int y = stack.back().second;
                     stack.pop_back();
                     regions.back().emplace_back(x, y);
                     forNeighbours(d.rows, x, y, [&](int nc, int nr) {

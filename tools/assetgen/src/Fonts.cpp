@@ -1,6 +1,7 @@
 // Group "fonts": the five bitmap fonts in AngelCode text format (.fnt + page .png), rendered
-// from DejaVu Sans Bold through cairo-ft at 2x density, styled for their place in the game,
-// with the face's real kerning pairs. The preview sets sample lines with the written metrics.
+// from the round display face (Cherry Bomb) through cairo-ft at 2x density, styled for their place
+// in the game, with the face's real kerning pairs. The preview sets sample lines with the written
+// metrics.
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -53,7 +54,7 @@ BuiltFont build(const FontRecipe& recipe) {
     BuiltFont f;
     Canvas probe = Canvas::pixels(4, 4);
     cairo_t* pcr = probe.cr();
-    selectFont(pcr, FontId::SansBold, recipe.sizePx);
+    selectFont(pcr, FontId::Display, recipe.sizePx);
     cairo_font_extents_t fe;
     cairo_font_extents(pcr, &fe);
     const double pad = recipe.outlinePx + 2;
@@ -62,14 +63,15 @@ BuiltFont build(const FontRecipe& recipe) {
         std::lround(fe.ascent + fe.descent + 2 * recipe.outlinePx + recipe.shadowPx));
 
     TextStyle style;
-    style.font = FontId::SansBold;
+    style.font = FontId::Display;
     style.size = recipe.sizePx;
     style.top = recipe.top;
     style.bottom = recipe.bottom;
     style.outline = recipe.outlinePx;
     style.outlineColor = recipe.outline;
     style.shadowDy = recipe.shadowPx;
-    style.shadowColor = hex(0x000000, 0.4);
+    // Dark enough to lift the letters off the brightest nebula of the backgrounds.
+    style.shadowColor = hex(0x000000, 0.55);
     style.gloss = recipe.gloss;
 
     for (int id = 32; id <= 126; ++id) {
@@ -136,7 +138,7 @@ BuiltFont build(const FontRecipe& recipe) {
 
 std::string fntText(const FontRecipe& recipe, const BuiltFont& f, const std::string& pageFile) {
     std::ostringstream o;
-    o << "info face=\"DejaVu Sans Bold\" size=" << static_cast<int>(std::lround(recipe.sizePx))
+    o << "info face=\"Cherry Bomb\" size=" << static_cast<int>(std::lround(recipe.sizePx))
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
          "spacing=2,2 outline="
       << static_cast<int>(std::lround(recipe.outlinePx)) << "\n";

@@ -231,6 +231,7 @@ Canvas portalBack() {
         ellipsePath(cr, mx, kPortalH - 20, 54, 16);
         cairo_fill(cr);
         TextStyle t;
+        t.font = FontId::Display;
         t.size = 20;
         t.top = i == 2 ? hex(0xfff6b0) : hex(0xffffff);
         t.bottom = i == 2 ? hex(0xffb020) : hex(0x9af0ff);

@@ -26,9 +26,10 @@ Canvas title() {
     const int colours[7] = {0, 1, 2, 3, 4, 5, 6};
     const double size = 128;
     TextStyle base;
+    base.font = FontId::Display;
     base.size = size;
     cairo_save(cr);
-    selectFont(cr, FontId::SansBold, size);
+    selectFont(cr, FontId::Display, size);
     double total = 0;
     double adv[7];
     for (int i = 0; i < 7; ++i) {
@@ -177,7 +178,9 @@ Canvas lockedMessage() {
     drawPanel(cr, 0, 8, 440, 156, look);
     iconLock(cr, 80, 86, 88, hex(0xffc83a), hex(0xd0d4e0));
     drawText(cr, "LOCKED", 280, 86, goldText(48), 0.5);
+    // Body text stays in the plain face: it reads better small.
     TextStyle small = buttonText(20, palette::kInk);
+    small.font = FontId::SansBold;
     drawText(cr, "Clear the planet before!", 280, 122, small, 0.5);
     return c;
 }

@@ -65,7 +65,8 @@ Canvas readyBase() {
         setColor(cr, Rgba{1, 1, 1, rng.uniform(0.15, 0.4)});
         cairo_fill(cr);
     }
-    // Header band with "LEVEL"; the level number label sits at (w / 2 + 70, 95 from the top).
+    // Header band with "LEVEL"; the level number label follows it a word space on, 95 from the
+    // top (ScreenLayout::placeAfterLevelWord).
     roundRectPath(cr, 110, 58, w - 220, 74, 37);
     Pattern band = linear(0, 58, 0, 132, {{0, hex(0x1a0c4a)}, {1, hex(0x2e1a78)}});
     band.use(cr);

@@ -10,6 +10,7 @@ namespace assetgen {
 // Gold letters, dark outline, soft shadow: headings and numbers.
 inline TextStyle goldText(double size) {
     TextStyle t;
+    t.font = FontId::Display;
     t.size = size;
     t.top = hex(0xfff7c2);
     t.bottom = hex(0xffb81c);
@@ -24,6 +25,7 @@ inline TextStyle goldText(double size) {
 // White letters with a coloured outline: button captions.
 inline TextStyle buttonText(double size, Rgba outline) {
     TextStyle t;
+    t.font = FontId::Display;
     t.size = size;
     t.top = hex(0xffffff);
     t.bottom = hex(0xeef4ff);

@@ -14,8 +14,9 @@ namespace {
 
 struct Faces {
     FT_Library library = nullptr;
-    FT_Face ft[3] = {nullptr, nullptr, nullptr};
-    cairo_font_face_t* cairo[3] = {nullptr, nullptr, nullptr};
+    static constexpr int kCount = 4;
+    FT_Face ft[kCount] = {};
+    cairo_font_face_t* cairo[kCount] = {};
 };
 
 Faces& faces() {
@@ -26,10 +27,11 @@ Faces& faces() {
             std::fprintf(stderr, "assetgen: FreeType init failed\n");
             std::abort();
         }
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < Faces::kCount; ++i) {
             const char* path = fontPath(static_cast<FontId>(i));
             if (FT_New_Face(f.library, path, 0, &f.ft[i]) != 0) {
-                std::fprintf(stderr, "assetgen: cannot open font %s (install fonts-dejavu-core)\n",
+                std::fprintf(stderr,
+                             "assetgen: cannot open font %s (scripts/setup-deps installs it)\n",
                              path);
                 std::abort();
             }
@@ -49,6 +51,8 @@ const char* fontPath(FontId id) {
             return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         case FontId::SerifBold:
             return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+        case FontId::Display:
+            return "/usr/share/fonts/opentype/cherrybomb/CherryBomb-Regular.otf";
     }
     return "";
 }

@@ -1,4 +1,5 @@
-// Text drawn with DejaVu (fonts-dejavu-core) through FreeType and cairo-ft. Hinting is off and
+// Text drawn with DejaVu (fonts-dejavu-core) and, for titles, numbers and buttons, the rounded
+// Cherry Bomb (fonts-cherrybomb), through FreeType and cairo-ft. Hinting is off and
 // metrics are unhinted so the same glyphs come out on every run and every machine.
 #pragma once
 
@@ -10,7 +11,8 @@
 
 namespace assetgen {
 
-enum class FontId { SansBold, Sans, SerifBold };
+// Display: the round, heavy face of headings, numbers and button captions.
+enum class FontId { SansBold, Sans, SerifBold, Display };
 
 // Shared cairo font faces (created once; thread-safe to use through cairo).
 cairo_font_face_t* fontFace(FontId id);
