@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -92,8 +94,13 @@ size_t TextureCache::addImages(const std::vector<std::string>& files) {
     const size_t workers =
         std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
     std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(work);
+    for (size_t i = 1; i < workers; ++i) {
+        threads.emplace_back([&work] {
+            work();
+            // SDL keeps error text per thread and frees it only for threads it started itself.
+            SDL_TLSCleanup();
+        });
+    }
     work();
     for (std::thread& t : threads)
         t.join();
