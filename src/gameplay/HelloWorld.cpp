@@ -430,7 +430,10 @@ void HelloWorld::onKeyReleased(engine::KeyCode key) {
         return;
     // The level is left: nothing under it should also act on this back key.
     engine::Director::getInstance()->getEventDispatcher()->markKeyHandled();
-    if (leavingForMenus_)
+    // Once the target is reached or the level is lost, its outcome is already on its way to
+    // the results page, which stores a win: leaving now would lose it or let the results
+    // replace the level page.
+    if (leavingForMenus_ || levelOver || isTargetReached())
         return;
     leavingForMenus_ = true;
     ScreenFlow::showLevelPage(ScreenFlow::Transition::fade(kBackFadeSeconds));

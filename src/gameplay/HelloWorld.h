@@ -100,6 +100,8 @@ class HelloWorld : public engine::Layer, public BoardHost {
     void update(float dt) override;
     // The level's target is reached. The one test of it; the count never goes back below.
     bool isTargetReached() const;
+    // Back has been pressed: the level page is on its way and no results page may follow.
+    bool isLeavingForMenus() const { return leavingForMenus_; }
     // Counts collected targets (a freed cage, the released character, a top-row target). True
     // when this collection is the one that reaches the target.
     bool collectTarget(int count = 1);

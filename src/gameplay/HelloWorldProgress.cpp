@@ -261,6 +261,8 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                     engine::CallFuncN::create([level](engine::Node* node) {
                         const HelloWorld* owner =
                             dynamic_cast<HelloWorld*>(node->getParent()->getParent());
+                        if (owner && owner->isLeavingForMenus())
+                            return;
                         showResults(level, owner ? owner->score : 0, ScreenFlow::kLevelLost,
                                     owner ? owner->earnedStars : 0);
                     }),
@@ -273,6 +275,8 @@ void HelloWorld::checkForWinLoose(float /*dt*/) {
                 engine::DelayTime::create(kWinDelaySeconds),
                 engine::CallFuncN::create([](engine::Node* node) {
                     const auto* owner = static_cast<HelloWorld*>(node);
+                    if (owner->isLeavingForMenus())
+                        return;
                     showResults(owner->levelNumber, owner->score, ScreenFlow::kLevelWon,
                                 owner->earnedStars);
                 }),

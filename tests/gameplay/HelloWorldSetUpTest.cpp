@@ -18,6 +18,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Label.h"
 #include "gameplay/GameplayFixture.h"
+#include "menus/LevelPage.h"
+#include "menus/WinLoose.h"
 
 namespace {
 
@@ -215,6 +217,44 @@ TEST_F(HelloWorldSetUpTest, ScrollSceneFallsUnderItsOwnGravityAndTheBackKeyLeave
     EXPECT_EQ(harness->findNode("scrollLayer"), nullptr);
     EXPECT_EQ(heardLater, std::vector<engine::KeyCode>{engine::KeyCode::Enter});
     harness->director()->getEventDispatcher()->removeEventListener(later.get());
+}
+
+// Back leaves a level still being played, but not one whose outcome is on its way: then the
+// results page follows as usual (and stores a win). A level left just before its decision
+// never shows results over the level page.
+TEST_F(HelloWorldSetUpTest, BackIsIgnoredOnceTheOutcomeIsKnownAndNoResultsFollowALevelLeft) {
+    struct Case {
+        const char* name;
+        bool backBeforeDecision;
+        const char* endsOn;
+    };
+    const Case cases[] = {
+        {"back after the target is reached", false, WinLoose::kLayerName},
+        {"target reached after back", true, LevelPage::kLayerName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> cells = emptyCells(4);
+        for (int col = 0; col < 11; ++col)
+            put(cells, col, 0, 5);
+        startLevel(levelText(1, cells, 3));
+        engine::Scene* playing = harness->scene();
+        if (c.backBeforeDecision)
+            harness->pressKey(engine::KeyCode::Back);
+        layer->collectTarget(1000);
+        harness->step(2);
+        if (!c.backBeforeDecision) {
+            ASSERT_TRUE(layer->isTargetReached());
+            harness->pressKey(engine::KeyCode::Back);
+            harness->stepSeconds(1.f);
+            EXPECT_EQ(harness->scene(), playing) << "Back must not leave a won level";
+        }
+        // Bonus bubbles, the level-complete sequence and the transition, with room to spare.
+        harness->stepSeconds(12.f);
+        EXPECT_NE(harness->findNode(c.endsOn), nullptr);
+        const char* other = c.backBeforeDecision ? WinLoose::kLayerName : LevelPage::kLayerName;
+        EXPECT_EQ(harness->findNode(other), nullptr);
+    }
 }
 
 // The top panels say which level this is and what its goal means, in captions that stay
