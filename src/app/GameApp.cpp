@@ -75,11 +75,27 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
+namespace {
+// The window size the visible frame was last computed for.
+engine::Size g_laidOutFor;
+}  // namespace
+
 void GameApp::fitScreen() {
     Director* director = Director::getInstance();
     director->setSafeAreaSize(kPlayAreaSize);
     director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
                                       ResolutionPolicy::Expand);
+    g_laidOutFor = director->getFrameSize();
+}
+
+void GameApp::layOutForNextScreen() {
+    const engine::Size frame = Director::getInstance()->getFrameSize();
+    if (frame.width == g_laidOutFor.width && frame.height == g_laidOutFor.height)
+        return;
+    fitScreen();
+    g_visibleframeRect.initialize();
+    g_visibleframeRect.setDesignRect(kDesignSize);
+    ENGINE_LOGI("GameApp: next screen laid out for %.0f x %.0f", frame.width, frame.height);
 }
 
 void GameApp::applicationScreenSizeChanged(engine::Size framePixels) {

@@ -26,11 +26,15 @@ class GameApp : public engine::Application {
     // Restarts the frame loop, and nothing else.
     void applicationWillEnterForeground() override;
     // Keeps the screen on show as it was laid out, its column whole and centred in the new
-    // window; the backgrounds spread over whatever else the window now shows. Later screens
-    // keep that layout too (the level reads the visible frame while it runs).
+    // window; the backgrounds spread over whatever else the window now shows. The next screen
+    // is laid out for the new window (layOutForNextScreen).
     void applicationScreenSizeChanged(engine::Size framePixels) override;
 
     // The design resolution for the director's frame size: the play area whole, centred, the
     // visible area reaching beyond the design area on longer screens.
     static void fitScreen();
+    // Called before a screen is built: if the window changed size since the visible frame was
+    // computed, fits the screen and computes the frame again, as a start at this size would.
+    // Does nothing otherwise.
+    static void layOutForNextScreen();
 };

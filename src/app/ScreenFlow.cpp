@@ -1,5 +1,6 @@
 #include "app/ScreenFlow.h"
 
+#include "app/GameApp.h"
 #include "app/GameOptions.h"
 #include "board/BoardPreview.h"
 #include "board/Bubble.h"
@@ -40,18 +41,22 @@ RefPtr<Scene> ScreenFlow::createFirstScene() {
 }
 
 void ScreenFlow::showMainPage(Transition how) {
+    GameApp::layOutForNextScreen();
     show(MainPage::createScene(), how);
 }
 
 void ScreenFlow::showPlanetPage(Transition how) {
+    GameApp::layOutForNextScreen();
     show(PlanetPage::createScene(), how);
 }
 
 void ScreenFlow::showLevelPage(Transition how) {
+    GameApp::layOutForNextScreen();
     show(LevelPage::createScene(), how);
 }
 
 void ScreenFlow::showLevelIntro(int level, Transition how) {
+    GameApp::layOutForNextScreen();
     show(GameOverPage::createScene(level, 0), how);
 }
 
@@ -64,6 +69,7 @@ bool ScreenFlow::startLevel(int level, Transition how) {
 }
 
 void ScreenFlow::showResults(int level, int score, int state, int stars, Transition how) {
+    GameApp::layOutForNextScreen();
     show(WinLoose::createScene(level, score, state, stars), how);
 }
 
@@ -81,6 +87,7 @@ std::string ScreenFlow::levelFileName(int level) {
 }
 
 RefPtr<Scene> ScreenFlow::createLevelScene(int level) {
+    GameApp::layOutForNextScreen();
     const std::string file = levelFileName(level);
     if (!LevelReadFromJson::read_Json(file)) {
         ENGINE_LOGW("ScreenFlow: level %d cannot be read from %s", level, file.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/GameApp.h"
 #include "app/ScreenBackground.h"
 #include "app/ScreenFlow.h"
 #include "board/Bubble.h"
@@ -431,6 +432,36 @@ TEST_P(ScreenShapes, AResizedWindowKeepsTheLevelWholeAndPlayable) {
     const Vec2 cannon = layer->bubbleCannon->getCannonPosition();
     ASSERT_TRUE(fireAndLand(*harness, layer, cannon + Vec2{40.f, 500.f}));
     EXPECT_EQ(layer->level()->moves, moves - 1);
+}
+
+// The screen on show keeps its layout through a resize, but the next one is laid out for the
+// window it opens in, as a fresh start at that size would lay it out.
+TEST_P(ScreenShapes, AScreenOpenedAfterAResizeIsLaidOutForTheNewWindow) {
+    harness->launchGame();
+    ASSERT_NE(stepUntilLayer<MainPage>(MainPage::kLayerName, 600), nullptr);
+    const engine::Size now = GetParam().pixels;
+    const engine::Size other =
+        now.width < now.height ? engine::Size{1920, 1080} : engine::Size{1080, 1920};
+    harness->resizeWindow(other);
+    harness->step(1);
+
+    ScreenFlow::showLevelPage(ScreenFlow::Transition::cut());
+    const Node* page = stepUntilLayer<LevelPage>(LevelPage::kLayerName, 60);
+    expectMenuFits(page, "level page after a resize");
+    // A fresh start's column: the visible frame's whole height, as wide as it allows up to the
+    // design width, and the play area's whole height at least.
+    const Rect frame = visibleFrame();
+    EXPECT_NEAR(g_visibleframeRect.column.size.height, frame.size.height, 0.5f);
+    EXPECT_NEAR(g_visibleframeRect.column.size.width,
+                std::min(frame.size.width, GameApp::kDesignSize.width), 0.5f);
+    EXPECT_GE(frame.size.height, GameApp::kPlayAreaSize.height - 0.5f);
+    EXPECT_GE(frame.size.width, GameApp::kPlayAreaSize.width - 0.5f);
+
+    ASSERT_TRUE(ScreenFlow::startLevel(1, ScreenFlow::Transition::cut()));
+    auto* layer = stepUntilLayer<HelloWorld>("scrollLayer", 60);
+    ASSERT_NE(layer, nullptr);
+    harness->step(30);
+    expectLevelFits(layer);
 }
 
 TEST_P(ScreenShapes, ARotatingBoardFitsAndItsEdgeBandsLieOnScreen) {
