@@ -1,15 +1,10 @@
 // Pictures of what a first-time player sees in the first minute, at the phone shapes we ship
 // for: the main page (at rest and with play held), a level's first second, a swap half way,
 // the lost level's dimming and the results card. Set STARPOP_SCREENSHOT_DIR to keep them.
-#include <cstdio>
-#include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "board/LevelReadFromJson.h"
 #include "engine/core/Director.h"
-#include "engine/render/Image.h"
 #include "menus/MainPage.h"
 #include "menus/WinLoose.h"
 #include "scroll/ScrollFixture.h"
@@ -21,35 +16,6 @@ using engine::Vec2;
 
 class FirstMinuteScreenshots : public ScrollFixture {
   protected:
-    void shoot(const std::string& name) {
-        const char* keep = std::getenv("STARPOP_SCREENSHOT_DIR");
-        const std::string dir = keep ? std::string(keep) + "/" : harness->dataDir();
-        const engine::Size frame = harness->director()->getFrameSize();
-        const std::string path = dir + name + "-" + std::to_string(int(frame.width)) + "x" +
-                                 std::to_string(int(frame.height)) + ".png";
-        ASSERT_TRUE(harness->screenshot(path));
-        const engine::Image image = engine::Image::loadFile(path);
-        ASSERT_EQ(image.getWidth(), int(frame.width));
-        std::set<uint32_t> colours;
-        for (int y = 0; y < image.getHeight(); y += 37)
-            for (int x = 0; x < image.getWidth(); x += 37) {
-                const engine::Color4B c = image.getPixel(x, y);
-                colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-            }
-        EXPECT_GT(colours.size(), 50u) << name << ": the picture is nearly blank";
-        if (keep)
-            std::printf("screenshot: %s\n", path.c_str());
-    }
-    void startLevelNumber(int number) {
-        Bubble::resetStaticElements();
-        ASSERT_TRUE(
-            LevelReadFromJson::read_Json("levelData/levelData" + std::to_string(number) + ".json"));
-        scene = ScrollLevel::createScene(LevelReadFromJson::levelType, number);
-        ASSERT_TRUE(scene);
-        layer = dynamic_cast<ScrollLevel*>(scene->getChildByName("scrollLayer"));
-        ASSERT_NE(layer, nullptr);
-        harness->runScene(scene);
-    }
     void runScreen(engine::RefPtr<engine::Scene> screen, int frames) {
         layer = nullptr;
         scene = screen;

@@ -1,15 +1,10 @@
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "board/LevelReadFromJson.h"
 #include "effects/BombExlodeEffect.h"
 #include "effects/BubbleExplode.h"
 #include "effects/ScoreEffect.h"
-#include "engine/render/Image.h"
 #include "scroll/ScrollFixture.h"
 
 namespace {
@@ -22,36 +17,6 @@ const Vec2 kUp{0, 1};
 // STARPOP_SCREENSHOT_DIR to keep them.
 class Screenshots : public ScrollFixture {
   protected:
-    void shoot(const std::string& name) {
-        const char* keep = std::getenv("STARPOP_SCREENSHOT_DIR");
-        const std::string dir = keep ? std::string(keep) + "/" : harness->dataDir();
-        const engine::Size frame = harness->director()->getFrameSize();
-        const std::string path = dir + name + "-" + std::to_string(int(frame.width)) + "x" +
-                                 std::to_string(int(frame.height)) + ".png";
-        ASSERT_TRUE(harness->screenshot(path));
-        const engine::Image image = engine::Image::loadFile(path);
-        ASSERT_EQ(image.getWidth(), int(frame.width));
-        ASSERT_EQ(image.getHeight(), int(frame.height));
-        std::set<uint32_t> colours;
-        for (int y = 0; y < image.getHeight(); y += 37)
-            for (int x = 0; x < image.getWidth(); x += 37) {
-                const engine::Color4B c = image.getPixel(x, y);
-                colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-            }
-        EXPECT_GT(colours.size(), 50u) << name << ": the picture is nearly blank";
-        if (keep)
-            std::printf("screenshot: %s\n", path.c_str());
-    }
-    void startLevelNumber(int number) {
-        Bubble::resetStaticElements();
-        ASSERT_TRUE(
-            LevelReadFromJson::read_Json("levelData/levelData" + std::to_string(number) + ".json"));
-        scene = ScrollLevel::createScene(LevelReadFromJson::levelType, number);
-        ASSERT_TRUE(scene);
-        layer = dynamic_cast<ScrollLevel*>(scene->getChildByName("scrollLayer"));
-        ASSERT_NE(layer, nullptr);
-        harness->runScene(scene);
-    }
     // A shot that sticks in `column, row`, coming up from just below it.
     void land(int column, int row, int colour) {
         launchAt(cellInLayer(column, row), kUp, colour);

@@ -1,7 +1,13 @@
 #include "scroll/ScrollFixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
 #include "app/SoundManager.h"
+#include "board/LevelReadFromJson.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Image.h"
 #include "engine/ui/Label.h"
 #include "support/BoardPicture.h"
 #include "support/SoundsPlayed.h"
@@ -65,4 +71,36 @@ std::string ScrollFixture::panelText(engine::Node* panel, const std::string& nam
 
 void ScrollFixture::fireAt(engine::Vec2 layerPoint) {
     release(layer->convertToWorldSpace(layerPoint));
+}
+
+void ScrollFixture::startLevelNumber(int number) {
+    Bubble::resetStaticElements();
+    ASSERT_TRUE(
+        LevelReadFromJson::read_Json("levelData/levelData" + std::to_string(number) + ".json"));
+    scene = ScrollLevel::createScene(LevelReadFromJson::levelType, number);
+    ASSERT_TRUE(scene);
+    layer = dynamic_cast<ScrollLevel*>(scene->getChildByName("scrollLayer"));
+    ASSERT_NE(layer, nullptr);
+    harness->runScene(scene);
+}
+
+void ScrollFixture::shoot(const std::string& name) {
+    const char* keep = std::getenv("STARPOP_SCREENSHOT_DIR");
+    const std::string dir = keep ? std::string(keep) + "/" : harness->dataDir();
+    const engine::Size frame = harness->director()->getFrameSize();
+    const std::string path = dir + name + "-" + std::to_string(int(frame.width)) + "x" +
+                             std::to_string(int(frame.height)) + ".png";
+    ASSERT_TRUE(harness->screenshot(path));
+    const engine::Image image = engine::Image::loadFile(path);
+    ASSERT_EQ(image.getWidth(), int(frame.width));
+    ASSERT_EQ(image.getHeight(), int(frame.height));
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.getHeight(); y += 37)
+        for (int x = 0; x < image.getWidth(); x += 37) {
+            const engine::Color4B px = image.getPixel(x, y);
+            colours.insert(uint32_t(px.r) << 16 | uint32_t(px.g) << 8 | px.b);
+        }
+    EXPECT_GT(colours.size(), 50u) << name << ": the picture is nearly blank";
+    if (keep)
+        std::printf("screenshot: %s\n", path.c_str());
 }

@@ -42,4 +42,10 @@ class ScrollFixture : public GameplayFixture {
 
     // Fires the loaded bubble as a player would, from the cannon towards a layer point.
     void fireAt(engine::Vec2 layerPoint);
+
+    // Starts shipped level `number` from its file, as the game does.
+    void startLevelNumber(int number);
+    // A picture of the running screen, named after `name` and the window size, checked for
+    // its size and for not being nearly blank. Kept in STARPOP_SCREENSHOT_DIR when it is set.
+    void shoot(const std::string& name);
 };
