@@ -3,9 +3,6 @@
 #include "menus/ProgressStore.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "menus/PlanetPage.h"
 #include "menus/WinLoose.h"
 #include "support/GameHarness.h"
+#include "support/StagedChild.h"
 
 namespace {
 
@@ -244,7 +243,6 @@ class KilledWinTest : public ::testing::Test {
 
 TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
     constexpr int kWins = 1000;
-    enum Stage : char { kStarted = 's', kDone = 'd' };
     struct Win {
         int level;
         int score;
@@ -279,53 +277,20 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
     // no audio thread runs at a fork.
     engine::AudioEngine::destroyInstance();
 
-    // The next stage a child reports, or 0 when it reports nothing for 10 s (a stuck child
-    // fails the test instead of hanging it).
-    auto nextStage = [](int fd) {
-        pollfd p{fd, POLLIN, 0};
-        char c = 0;
-        if (poll(&p, 1, 10000) != 1 || read(fd, &c, 1) != 1)
-            return char(0);
-        return c;
-    };
-
-    auto startWinner = [](const Win& w, int& reportFd) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return pid_t(-1);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            // The results page plays its sound into no device: opening one would cost more
-            // than the win itself. Its log line is not wanted a thousand times.
-            setenv("SDL_AUDIODRIVER", "starpop-none", 1);
-            engine::setLogSink([](engine::LogLevel, const char*, void*) {}, nullptr);
-            // A new run of the game: nothing in memory but what the store holds.
-            UserDefault::destroyInstance();
-            ProgressStore::reset();
-            ProgressStore::load();
-            char stage = kStarted;
-            if (write(fds[1], &stage, 1) != 1)
-                _exit(1);
-            engine::RefPtr<engine::Scene> results =
-                WinLoose::createScene(w.level, w.score, WinLoose::kWon, w.stars);
-            stage = kDone;
-            if (!results || write(fds[1], &stage, 1) != 1)
-                _exit(1);
-            for (;;)
-                pause();
-        }
-        close(fds[1]);
-        reportFd = fds[0];
-        return child;
-    };
-    auto lastStage = [](int fd) {
-        char stage = 0;
-        char c;
-        while (read(fd, &c, 1) == 1)
-            stage = c;
-        close(fd);
-        return stage;
+    // A win in a child of its own: a new run of the game with nothing in memory but what the
+    // store holds, building the results page of the win, which saves it.
+    auto winner = [](const Win& w) {
+        return std::make_unique<StagedChild>(
+            [] {
+                // The results page plays its sound into no device: opening one would cost
+                // more than the win itself. Its log line is not wanted a thousand times.
+                setenv("SDL_AUDIODRIVER", "starpop-none", 1);
+                engine::setLogSink([](engine::LogLevel, const char*, void*) {}, nullptr);
+                UserDefault::destroyInstance();
+                ProgressStore::reset();
+                ProgressStore::load();
+            },
+            [w] { return bool(WinLoose::createScene(w.level, w.score, WinLoose::kWon, w.stars)); });
     };
 
     std::mt19937 rng(2026);
@@ -338,20 +303,17 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
     // inside and after the save.
     std::vector<double> durations;
     for (int i = 0; i < 7; ++i) {
-        int fd = -1;
-        const pid_t child = startWinner(randomWin(), fd);
-        ASSERT_GT(child, 0);
-        const char first = nextStage(fd);
+        const auto child = winner(randomWin());
+        ASSERT_TRUE(child->running());
+        const StagedChild::Stage first = child->next();
         const auto start = std::chrono::steady_clock::now();
-        const char second = first == kStarted ? nextStage(fd) : char(0);
+        const StagedChild::Stage second =
+            first == StagedChild::kStarted ? child->next() : StagedChild::kNone;
         durations.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        close(fd);
-        ASSERT_EQ(first, kStarted);
-        ASSERT_EQ(second, kDone) << "the child did not finish its win";
+        ASSERT_EQ(first, StagedChild::kStarted);
+        ASSERT_EQ(second, StagedChild::kDone) << "the child did not finish its win";
     }
     std::sort(durations.begin(), durations.end());
     const double typical = durations[durations.size() / 2];
@@ -367,29 +329,22 @@ TEST_F(KilledWinTest, AWinKilledAtAnyMomentLeavesTheOldOrTheNewProgress) {
         SCOPED_TRACE("win " + std::to_string(trial));
         const Win w = randomWin();
         const Model next = old.after(w);
-        int fd = -1;
-        const pid_t child = startWinner(w, fd);
-        ASSERT_GT(child, 0);
-        const char started = nextStage(fd);
-        if (started == kStarted)
+        const auto child = winner(w);
+        ASSERT_TRUE(child->running());
+        const StagedChild::Stage started = child->next();
+        if (started == StagedChild::kStarted)
             usleep(static_cast<useconds_t>(delayUs(rng)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        if (started != kStarted)
-            close(fd);
-        ASSERT_EQ(started, kStarted);
-        const char stage = std::max(started, lastStage(fd), [](char a, char b) {
-            return (a == kDone ? 2 : a == kStarted) < (b == kDone ? 2 : b == kStarted);
-        });
+        const StagedChild::Stage stage = child->kill();
+        ASSERT_EQ(started, StagedChild::kStarted);
 
         const Stored got = stored();
         const bool isOld = got == old.text();
         const bool isNew = got == next.text();
         ASSERT_TRUE(isOld || isNew) << "level " << w.level << ": unlocked " << got.unlocked;
-        if (stage == kDone) {
+        if (stage == StagedChild::kDone) {
             ASSERT_TRUE(isNew) << "a save that returned must be on disk";
         }
-        killedMidWin += stage == kStarted;
+        killedMidWin += stage == StagedChild::kStarted;
         if (isNew && !isOld) {
             old = next;
             ++saved;

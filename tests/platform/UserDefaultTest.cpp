@@ -1,7 +1,6 @@
 #include "engine/platform/UserDefault.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "support/StagedChild.h"
 
 using engine::FileUtils;
 using engine::UserDefault;
@@ -256,58 +257,27 @@ TEST_F(UserDefaultTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
     UserDefault::getInstance()->setStringForKey("payload", payload(0));
     UserDefault::getInstance()->setStringForKey("keep", "untouched");
 
-    enum Stage : char { kStarted = 's', kDone = 'd' };
-    // The child reports when it starts the write and when the write has returned, then waits
-    // to be killed.
-    auto startWriter = [](int value, const std::string& text, int& reportFd) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return pid_t(-1);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            UserDefault::destroyInstance();
-            UserDefault* ud = UserDefault::getInstance();
-            char stage = kStarted;
-            if (write(fds[1], &stage, 1) != 1)
-                _exit(1);
-            ud->setStringForKey("payload", text);
-            stage = kDone;
-            if (write(fds[1], &stage, 1) != 1)
-                _exit(1);
-            for (;;)
-                pause();
-        }
-        (void)value;
-        close(fds[1]);
-        reportFd = fds[0];
-        return child;
-    };
-    auto lastStage = [](int fd) {
-        char stage = 0;
-        char c;
-        while (read(fd, &c, 1) == 1)
-            stage = c;
-        close(fd);
-        return stage;
+    // A writer in a child of its own: a fresh instance over the same file, one write.
+    auto writer = [](const std::string& text) {
+        return std::make_unique<StagedChild>([] { UserDefault::destroyInstance(); },
+                                             [text] {
+                                                 UserDefault::getInstance()->setStringForKey(
+                                                     "payload", text);
+                                                 return true;
+                                             });
     };
 
     // How long a writer takes from fork to a finished write, so kills can land all over it.
     double longest = 0;
     for (int i = 0; i < 5; ++i) {
-        int fd = -1;
         const auto start = std::chrono::steady_clock::now();
-        const pid_t child = startWriter(0, payload(0), fd);
-        ASSERT_GT(child, 0);
-        char c;
-        while (read(fd, &c, 1) == 1 && c != kDone) {
+        const auto child = writer(payload(0));
+        ASSERT_TRUE(child->running());
+        while (child->next() == StagedChild::kStarted) {
         }
         longest = std::max(longest, std::chrono::duration<double, std::micro>(
                                         std::chrono::steady_clock::now() - start)
                                         .count());
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        close(fd);
     }
 
     std::mt19937 rng(12345);
@@ -320,27 +290,24 @@ TEST_F(UserDefaultTest, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
         UserDefault* ud = reopen();
         ud->setStringForKey("payload", payload(old));
 
-        int fd = -1;
-        const pid_t child = startWriter(trial, payload(trial), fd);
-        ASSERT_GT(child, 0);
+        const auto child = writer(payload(trial));
+        ASSERT_TRUE(child->running());
         usleep(static_cast<useconds_t>(delayUs(rng)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        const char stage = lastStage(fd);
+        const StagedChild::Stage stage = child->kill();
 
         ud = reopen();
         const int got = numberOf(ud->getStringForKey("payload", ""));
         ASSERT_TRUE(got == old || got == trial)
             << "got " << got << ", old " << old << ", new " << trial;
-        if (stage == kDone) {
+        if (stage == StagedChild::kDone) {
             ASSERT_EQ(got, trial) << "a write that returned must be on disk";
         }
-        if (stage == 0) {
+        if (stage == StagedChild::kNone) {
             ASSERT_EQ(got, old) << "killed before it began";
         }
         ASSERT_EQ(ud->getStringForKey("keep", ""), "untouched");
         ASSERT_FALSE(fs::exists(dir_ / (std::string(UserDefault::kFileName) + ".damaged")));
-        killedMidWrite += stage == kStarted;
+        killedMidWrite += stage == StagedChild::kStarted;
         old = got;
     }
     RecordProperty("killed_mid_write", killedMidWrite);

@@ -5,4 +5,5 @@ list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LogCapture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuDriver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundsPlayed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StagedChild.cpp
 )
