@@ -16,7 +16,7 @@ set_tests_properties(StarpopReplayRun PROPERTIES
   TIMEOUT 300)
 # The same for a rotating board.
 add_test(NAME StarpopReplayRunRotating
-         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop>
+         COMMAND ${CMAKE_COMMAND} -DSTARPOP=$<TARGET_FILE:starpop> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                  -DREPLAY=${CMAKE_CURRENT_LIST_DIR}/level14.json
                  -DWORK_DIR=${CMAKE_BINARY_DIR}/tests/replay-run-rotating
                  -P ${CMAKE_CURRENT_LIST_DIR}/ReplayRun.cmake)
