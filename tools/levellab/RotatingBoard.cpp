@@ -372,14 +372,17 @@ void placeSpecials(Board& b, const Slot& slot, const Symmetry& sym, Rng& rng) {
     for (const auto& [h, v] : b.cells)
         if (distance(h) >= 2 && isColour(v))
             cells.push_back(h);
-    for (int attempt = 0; left >= 2 && attempt < 300 && !cells.empty(); ++attempt) {
+    // Pairs and triples together would keep neither half nor third turns: one of them, and
+    // whole rings of six.
+    const int base = sym.order == 6 ? (rng.chance(0.5) ? 2 : 3) : sym.order;
+    for (int attempt = 0; left >= base && attempt < 300 && !cells.empty(); ++attempt) {
         const int n = static_cast<int>(kinds.size());
         const int kind =
             kinds[static_cast<size_t>(std::max(rng.range(0, n - 1), rng.range(0, n - 1)))];
         // The largest set of turns that still fits the count.
         int order = 0;
-        for (int o : {6, 3, 2})
-            if (sym.order % o == 0 && o <= left) {
+        for (int o : {6, base})
+            if (sym.order % o == 0 && o <= left && o > 1) {
                 order = o;
                 break;
             }
