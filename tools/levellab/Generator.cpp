@@ -275,16 +275,7 @@ void breakRegions(LevelDraft& d, Rng& rng, int colours, int limit) {
             std::set<int> near;
             for (int cc : {c, mc})
                 forNeighbours(d.rows, cc, r, [&](int nc, int nr) { near.insert(d.at(nc, nr)); });
-            std::vector<int> options;
-            for (int k = 0; k < colours; ++k)
-                if (!near.count(5 + k))
-                    options.push_back(5 + k);
-            if (options.empty())
-                for (int k = 0; k < colours; ++k)
-                    if (5 + k != d.at(c, r))
-                        options.push_back(5 + k);
-            const int colour =
-                options[static_cast<size_t>(rng.range(0, static_cast<int>(options.size()) - 1))];
+            const int colour = colourApart(rng, colours, near, d.at(c, r));
             d.at(c, r) = colour;
             d.at(mc, r) = colour;
             changed = true;

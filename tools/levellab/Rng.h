@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
 namespace lab {
 
@@ -25,5 +27,19 @@ class Rng {
   private:
     uint64_t state_;
 };
+
+// A colour (file values 5 on) for a cell being recoloured to break up a one-colour region: one
+// that none of its neighbours (`near`) has where there is one, otherwise any but `current`.
+inline int colourApart(Rng& rng, int colours, const std::set<int>& near, int current) {
+    std::vector<int> options;
+    for (int k = 0; k < colours; ++k)
+        if (!near.count(5 + k))
+            options.push_back(5 + k);
+    if (options.empty())
+        for (int k = 0; k < colours; ++k)
+            if (5 + k != current)
+                options.push_back(5 + k);
+    return options[static_cast<size_t>(rng.range(0, static_cast<int>(options.size()) - 1))];
+}
 
 }  // namespace lab

@@ -333,16 +333,7 @@ void breakRegions(Board& b, const Symmetry& sym, Rng& rng, int colours, int limi
         for (const Hex& h : orbit)
             for (const Hex& d : kDirections)
                 near.insert(b.at({h.q + d.q, h.r + d.r}));
-        std::vector<int> options;
-        for (int k = 0; k < colours; ++k)
-            if (!near.count(5 + k))
-                options.push_back(5 + k);
-        if (options.empty())
-            for (int k = 0; k < colours; ++k)
-                if (5 + k != b.at(pick))
-                    options.push_back(5 + k);
-        const int colour =
-            options[static_cast<size_t>(rng.range(0, static_cast<int>(options.size()) - 1))];
+        const int colour = colourApart(rng, colours, near, b.at(pick));
         for (const Hex& h : orbit)
             b.cells[h] = colour;
     }
