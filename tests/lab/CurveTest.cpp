@@ -99,9 +99,9 @@ TEST(CurveTest, EveryPlanetMixesTheGameTypes) {
         int rotatingSlots = 0;
         for (int i = 1; i <= 60; ++i) {
             types.insert(slotFor((p - 1) * 60 + i).type);
-            rotatingSlots += slotFor((p - 1) * 60 + i, true).type == 3 ? 1 : 0;
+            rotatingSlots += slotFor((p - 1) * 60 + i).type == 3 ? 1 : 0;
         }
-        EXPECT_TRUE(types.count(1) && types.count(2)) << "planet " << p;
+        EXPECT_TRUE(types.count(1) && types.count(2) && types.count(3)) << "planet " << p;
         EXPECT_GE(rotatingSlots, 3) << "planet " << p;
         EXPECT_LE(rotatingSlots, 6) << "planet " << p;
     }

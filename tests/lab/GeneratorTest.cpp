@@ -25,6 +25,9 @@ TEST(GeneratorTest, BoardsAreValidSymmetricDistinctAndRepeatable) {
         for (uint64_t seed : {1u, 2u}) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             const lab::Slot slot = lab::slotFor(level);
+            // Rotating boards have their own shapes and checks (RotatingBoardTest).
+            if (slot.type == 3)
+                continue;
             const lab::LevelDraft d = lab::generate(slot, seed);
             EXPECT_EQ(lab::checkDraft(d), "");
             EXPECT_EQ(lab::toFileText(lab::generate(slot, seed)), lab::toFileText(d));

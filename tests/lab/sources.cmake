@@ -1,4 +1,5 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CurveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeneratorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RotatingBoardTest.cpp
 )

@@ -447,9 +447,9 @@ std::optional<LevelBot::Shot> LevelBot::chooseShot(const HelloWorld& layer) {
 }
 
 std::optional<LevelBot::Shot> LevelBot::choose(const HelloWorld& layer) {
-    // The rotating board has its own eye (greedy only for now).
+    // The rotating board has its own eye; a shaky player picks among what it sees.
     if (const auto* rotating = dynamic_cast<const RotateLevel*>(&layer))
-        return RotatingBot::chooseShot(*rotating);
+        return isGreedy() ? RotatingBot::chooseShot(*rotating) : chooseOnRotatingBoard(*rotating);
     if (!layer.level() || !layer.bubbleCannon || layer.bubbleCannon->magazine.empty())
         return std::nullopt;
     const Snapshot s = readScene(layer);
@@ -470,16 +470,10 @@ std::optional<LevelBot::Shot> LevelBot::choose(const HelloWorld& layer) {
     const std::vector<Candidate>& list = swap ? waiting : loaded;
     if (list.empty())
         return std::nullopt;
-    size_t pick = 0;
-    if (style_.slip > 0 && list.size() > 1 && uniform() < style_.slip) {
-        // A person sees a few good shots, not the one best: any of the next three that is not
-        // plainly worse.
-        size_t fair = 1;
-        while (fair < list.size() && fair < 4 && list[fair].value > list[0].value - 40.0)
-            ++fair;
-        if (fair > 1)
-            pick = 1 + static_cast<size_t>(uniform() * static_cast<double>(fair - 1));
-    }
+    std::vector<double> values;
+    for (const Candidate& c : list)
+        values.push_back(c.value);
+    const size_t pick = slipPick(values);
     double degrees = list[pick].degrees;
     std::optional<Vec2> touch = touchFor(s, degrees);
     if (style_.aimNoiseDegrees > 0) {
@@ -497,6 +491,56 @@ std::optional<LevelBot::Shot> LevelBot::choose(const HelloWorld& layer) {
     if (std::getenv("STARPOP_BOT_DEBUG"))
         std::fprintf(stderr, "bot: %.2f degrees, touch (%.0f, %.0f), lowest aim %.0f\n", degrees,
                      shot.touch.x, shot.touch.y, s.lowestAim);
+    return shot;
+}
+
+bool LevelBot::isGreedy() const {
+    return style_.aimNoiseDegrees <= 0 && style_.slip <= 0 && style_.swapAwareness >= 1;
+}
+
+size_t LevelBot::slipPick(const std::vector<double>& values) {
+    size_t pick = 0;
+    if (style_.slip > 0 && values.size() > 1 && uniform() < style_.slip) {
+        // A person sees a few good shots, not the one best: any of the next three that is not
+        // plainly worse.
+        size_t fair = 1;
+        while (fair < values.size() && fair < 4 && values[fair] > values[0] - 40.0)
+            ++fair;
+        if (fair > 1)
+            pick = 1 + static_cast<size_t>(uniform() * static_cast<double>(fair - 1));
+    }
+    return pick;
+}
+
+std::optional<LevelBot::Shot> LevelBot::chooseOnRotatingBoard(const RotateLevel& layer) {
+    if (!RotatingBot::readyToAim(layer))
+        return std::nullopt;
+    const auto& magazine = layer.bubbleCannon->magazine;
+    const std::vector<RotatingBot::Option> loaded =
+        RotatingBot::optionsFor(layer, magazine.front()->imageId);
+    std::vector<RotatingBot::Option> waiting;
+    const bool looksAtWaiting = style_.swapAwareness >= 1 || uniform() < style_.swapAwareness;
+    if (looksAtWaiting && magazine.size() > 1 &&
+        magazine.back()->imageId != magazine.front()->imageId)
+        waiting = RotatingBot::optionsFor(layer, magazine.back()->imageId);
+    const double loadedBest = loaded.empty() ? -1e18 : loaded.front().value;
+    const double waitingBest = waiting.empty() ? -1e18 : waiting.front().value;
+    const bool swap = waitingBest > loadedBest + 10.0;
+    const std::vector<RotatingBot::Option>& list = swap ? waiting : loaded;
+    if (list.empty())
+        return std::nullopt;
+    std::vector<double> values;
+    for (const RotatingBot::Option& o : list)
+        values.push_back(o.value);
+    const size_t pick = slipPick(values);
+    double degrees =
+        std::atan2(list[pick].direction.y, list[pick].direction.x) * 180.0 / std::numbers::pi;
+    if (style_.aimNoiseDegrees > 0)
+        degrees = std::clamp(degrees + gaussian() * style_.aimNoiseDegrees, 9.0, 171.0);
+    Shot shot;
+    shot.swapFirst = swap;
+    shot.value = list[pick].value;
+    shot.touch = RotatingBot::touchAlong(layer, directionOf(degrees));
     return shot;
 }
 

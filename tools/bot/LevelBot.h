@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 
 class GameHarness;
 class HelloWorld;
+class RotateLevel;
 
 // A player for scroll levels that knows only what is on screen: for both magazine colours it
 // traces the shot at many angles (walls reflect it, the first bubble within reach stops it),
@@ -86,6 +88,11 @@ class LevelBot {
   private:
     double uniform();
     double gaussian();
+    bool isGreedy() const;
+    // Which of `values` (best first) this player takes: the best, or now and then one of the
+    // next few that is not plainly worse.
+    size_t slipPick(const std::vector<double>& values);
+    std::optional<Shot> chooseOnRotatingBoard(const RotateLevel& layer);
 
     Style style_;
     uint64_t state_;

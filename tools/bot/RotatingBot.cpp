@@ -320,14 +320,9 @@ double valueOf(const Effect& e) {
            e.ringCleared * 25.0 - e.closeness * 0.02 - (e.ringLeft == 0 ? 0.0 : e.ringLeft * 0.5);
 }
 
-struct Best {
-    double value = -1e18;
-    Vec2 direction;
-};
-
-// The middle of the widest run of angles that settle in the best slot, so a small error in
-// the model still lands there.
-Best bestFor(const Snapshot& s, int colour) {
+// The middle of the widest run of angles that settle in each slot, so a small error in the
+// model still lands there.
+std::vector<RotatingBot::Option> rank(const Snapshot& s, int colour) {
     struct Run {
         double first, last;
         Landing landing;
@@ -349,7 +344,7 @@ Best bestFor(const Snapshot& s, int colour) {
             list.push_back({deg, deg, l});
         previous = l.slot;
     }
-    Best best;
+    std::vector<RotatingBot::Option> out;
     for (auto& [slot, list] : runs) {
         const Run& widest = *std::max_element(
             list.begin(), list.end(),
@@ -361,37 +356,54 @@ Best bestFor(const Snapshot& s, int colour) {
         Landing l = trace(s, d);
         if (!l.valid() || !(l.slot == slot))
             l = widest.landing;
-        const double v = valueOf(predict(s, l, colour)) - (width < 0.5 ? 3.0 : 0.0);
-        if (v > best.value) {
-            best.value = v;
-            best.direction = d;
-        }
+        out.push_back({valueOf(predict(s, l, colour)) - (width < 0.5 ? 3.0 : 0.0), d});
     }
-    return best;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RotatingBot::Option& a, const RotatingBot::Option& b) {
+                         return a.value > b.value;
+                     });
+    return out;
 }
 
 }  // namespace
 
-std::optional<LevelBot::Shot> RotatingBot::chooseShot(const RotateLevel& layer) {
+bool RotatingBot::readyToAim(const RotateLevel& layer) {
     if (!layer.level() || !layer.boardLayer() || !layer.bubbleCannon ||
         layer.bubbleCannon->magazine.empty() || !layer.anchorBubble())
-        return std::nullopt;
+        return false;
     // Aiming at a moving board would miss; wait until it has stopped.
-    if (layer.boardLayer()->getActionByTag(RotateLevel::kTurnActionTag))
+    return !layer.boardLayer()->getActionByTag(RotateLevel::kTurnActionTag);
+}
+
+std::vector<RotatingBot::Option> RotatingBot::optionsFor(const RotateLevel& layer, int colour) {
+    if (!readyToAim(layer))
+        return {};
+    return rank(readScene(layer), colour);
+}
+
+Vec2 RotatingBot::touchAlong(const RotateLevel& layer, Vec2 direction) {
+    const Vec2 cannon = layer.convertToWorldSpace(layer.bubbleCannon->getCannonPosition());
+    return layer.convertToNodeSpace(cannon) + direction * kTouchReach;
+}
+
+std::optional<LevelBot::Shot> RotatingBot::chooseShot(const RotateLevel& layer) {
+    if (!readyToAim(layer))
         return std::nullopt;
     const Snapshot s = readScene(layer);
     const auto& magazine = layer.bubbleCannon->magazine;
-    const Best loaded = bestFor(s, magazine.front()->imageId);
-    Best waiting;
+    const std::vector<Option> loaded = rank(s, magazine.front()->imageId);
+    std::vector<Option> waiting;
     if (magazine.size() > 1 && magazine.back()->imageId != magazine.front()->imageId)
-        waiting = bestFor(s, magazine.back()->imageId);
-    const bool swap = waiting.value > loaded.value + 10.0;
-    const Best& chosen = swap ? waiting : loaded;
-    if (chosen.value <= -1e17)
+        waiting = rank(s, magazine.back()->imageId);
+    const double loadedBest = loaded.empty() ? -1e18 : loaded.front().value;
+    const double waitingBest = waiting.empty() ? -1e18 : waiting.front().value;
+    const bool swap = waitingBest > loadedBest + 10.0;
+    const std::vector<Option>& chosen = swap ? waiting : loaded;
+    if (chosen.empty())
         return std::nullopt;
     LevelBot::Shot shot;
     shot.swapFirst = swap;
-    shot.value = chosen.value;
-    shot.touch = layer.convertToNodeSpace(s.cannon) + chosen.direction * kTouchReach;
+    shot.value = chosen.front().value;
+    shot.touch = touchAlong(layer, chosen.front().direction);
     return shot;
 }

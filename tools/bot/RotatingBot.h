@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "bot/LevelBot.h"
 
@@ -15,4 +16,17 @@ class RotateLevel;
 class RotatingBot {
   public:
     static std::optional<LevelBot::Shot> chooseShot(const RotateLevel& layer);
+
+    // A slot worth aiming at: what a landing there is worth, and the unit shot direction
+    // (world) through the middle of the widest run of angles that settle there.
+    struct Option {
+        double value = 0;
+        engine::Vec2 direction;
+    };
+    // Whether a shot can be aimed now: a level with its anchor, a loaded cannon, a board at rest.
+    static bool readyToAim(const RotateLevel& layer);
+    // Every slot a bubble of `colour` can reach, best first (ties keep the sweep's order).
+    static std::vector<Option> optionsFor(const RotateLevel& layer, int colour);
+    // Where a finger ends a shot along `direction`, in the layer's coordinates.
+    static engine::Vec2 touchAlong(const RotateLevel& layer, engine::Vec2 direction);
 };

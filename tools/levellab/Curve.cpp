@@ -81,7 +81,7 @@ std::string specialName(int v) {
     }
 }
 
-Slot slotFor(int level, bool rotatingPlayable) {
+Slot slotFor(int level) {
     Slot s;
     s.level = std::clamp(level, 1, kLevelCount);
     s.planet = (s.level - 1) / kLevelsPerPlanet + 1;
@@ -100,11 +100,10 @@ Slot slotFor(int level, bool rotatingPlayable) {
 
     // Types: rotating boards a few per planet (index 8, 23, 38, 53), free-the-kitty every third
     // level, clear-the-top the rest.
-    const bool rotatingSlot = s.index % 15 == 8;
-    if (rotatingSlot && rotatingPlayable)
+    if (s.index % 15 == 8)
         s.type = 3;
     else
-        s.type = (s.index % 3 == 2 || rotatingSlot) ? 2 : 1;
+        s.type = s.index % 3 == 2 ? 2 : 1;
 
     s.colours = p.minColours + static_cast<int>(t * (p.maxColours - p.minColours + 1) - 1e-9);
     s.colours = std::clamp(s.colours + (s.peak ? 1 : 0), p.minColours, p.maxColours);

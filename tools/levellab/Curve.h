@@ -37,9 +37,8 @@ struct Slot {
     double bandLow = 0.75, bandHigh = 0.85;
 };
 
-// The slot of level `level` (1-360). Level types 3 (rotating) are planned in, but until the game
-// has a rotating board those slots fall back to the scroll types (`rotatingPlayable`).
-Slot slotFor(int level, bool rotatingPlayable = false);
+// The slot of level `level` (1-360).
+Slot slotFor(int level);
 
 // "bomb" for 13 and so on, for reports.
 std::string specialName(int fileValue);

@@ -8,33 +8,14 @@
 #include <utility>
 
 #include "board/LevelReadFromJson.h"
+#include "levellab/Rng.h"
+#include "levellab/RotatingBoard.h"
 
 namespace lab {
 
 namespace {
 
 constexpr int kColumns = 11;
-
-// splitmix64: the same stream on every machine and standard library.
-class Rng {
-  public:
-    explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // [lo, hi]
-    int range(int lo, int hi) {
-        return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1));
-    }
-    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-    bool chance(double p) { return unit() < p; }
-
-  private:
-    uint64_t state_;
-};
 
 // Odd rows sit half a cell to the right and hold ten bubbles; their last slot stays empty.
 int rowWidth(int row) {
@@ -294,16 +275,7 @@ void breakRegions(LevelDraft& d, Rng& rng, int colours, int limit) {
             std::set<int> near;
             for (int cc : {c, mc})
                 forNeighbours(d.rows, cc, r, [&](int nc, int nr) { near.insert(d.at(nc, nr)); });
-            std::vector<int> options;
-            for (int k = 0; k < colours; ++k)
-                if (!near.count(5 + k))
-                    options.push_back(5 + k);
-            if (options.empty())
-                for (int k = 0; k < colours; ++k)
-                    if (5 + k != d.at(c, r))
-                        options.push_back(5 + k);
-            const int colour =
-                options[static_cast<size_t>(rng.range(0, static_cast<int>(options.size()) - 1))];
+            const int colour = colourApart(rng, colours, near, d.at(c, r));
             d.at(c, r) = colour;
             d.at(mc, r) = colour;
             changed = true;
@@ -534,11 +506,13 @@ void placeSpecials(LevelDraft& d, const Slot& slot, Rng& rng, Claims& claims) {
 }  // namespace
 
 LevelDraft generate(const Slot& slot, uint64_t seed) {
+    if (slot.type == 3)
+        return generateRotating(slot, seed);
     for (uint64_t attempt = 0;; ++attempt) {
         Rng rng(seed * 1000003ull + static_cast<uint64_t>(slot.level) * 7919ull + attempt);
         LevelDraft d;
         d.level = slot.level;
-        d.type = slot.type == 3 ? 3 : slot.type;
+        d.type = slot.type;
         d.columns = kColumns;
         d.rows = rng.range(slot.minRows, slot.maxRows);
         d.cells.assign(static_cast<size_t>(d.rows * kColumns), 0);
@@ -590,6 +564,8 @@ LevelDraft generate(const Slot& slot, uint64_t seed) {
 }
 
 std::string checkDraft(const LevelDraft& d) {
+    if (d.type == 3)
+        return checkRotating(d);
     if (!LevelReadFromJson::readFromText(toFileText(d), "draft"))
         return "the game's reader refuses it";
     LevelReadFromJson::clear();

@@ -139,8 +139,10 @@ int cmdGenerate(const Args& args) {
             "       levellab generate --planet P --slot I [...]\n\n"
             "Makes a board for a slot of the designed curve (level N, or slot I of planet P):\n"
             "its game type, rows, colours, special bubbles, cages and kitties follow the slot;\n"
-            "the seed picks the board. Prints the level file, or writes it to FILE. The move\n"
-            "budget is a first guess (--moves sets it); `calibrate` sets the real one.\n");
+            "a rotating slot gets one cluster round an anchor in the middle, where the kitty\n"
+            "is held, in one of six symmetric shapes. The seed picks the board. Prints the\n"
+            "level file, or writes it to FILE. The move budget is a first guess (--moves sets\n"
+            "it); `calibrate` sets the real one.\n");
         return 0;
     }
     bool ok = true;
