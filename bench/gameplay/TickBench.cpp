@@ -1,9 +1,9 @@
 // One tick of the game's logic on the heaviest board: 11 columns by 20 rows holding every special
 // kind (tests/fixtures/levels/heaviest_board.json). A tick is what the director runs for each
 // 1/60 s of game time: every action, the per-frame steps, the timers and the physics step, with
-// no drawing. Each benchmark iteration is one tick, timed alone; the counters give the median and
-// p99 of those ticks in µs (the time column is their mean). The goal is a median of at most
-// 20 µs and a p99 of at most 100 µs.
+// no drawing. Each benchmark iteration is one tick, timed alone in this thread's processor time;
+// the counters give the median and p99 of those ticks in µs (the time column is their mean). The
+// goal is a median of at most 20 µs and a p99 of at most 100 µs.
 //
 //   build/release/bench/starpop_bench --benchmark_filter=Tick
 //
@@ -15,9 +15,9 @@
 // blast restart the level untimed after each run, so every run starts from the same board. Uses the
 // generated assets (build the `assets` target first).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -87,11 +87,18 @@ void restart(Level20& l) {
     l = start();
 }
 
-// One timed tick.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One timed tick, in the processor time of this thread: on a shared machine a tick that loses
+// the processor half way would otherwise count the other program's time.
 double tick(GameHarness& harness) {
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = threadSeconds();
     harness.step(1);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return threadSeconds() - begin;
 }
 
 double percentile(std::vector<double> seconds, double p) {
