@@ -5,7 +5,7 @@
 // the counters give the median and p99 of those ticks in µs (the time column is their mean). The
 // goal is a median of at most 20 µs and a p99 of at most 100 µs.
 //
-//   build/release/bench/starpop_bench --benchmark_filter=Tick
+//   build/release/bench/starpop_bench --benchmark_filter=TickHeaviest
 //
 // Idle: the board at rest, its animations and skeletons running. ShotInFlight: a real shot from
 // the cannon up to and including the tick it lands in (landing_median_us: that tick alone).
