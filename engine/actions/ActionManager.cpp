@@ -53,7 +53,7 @@ void ActionManager::removeWhere(Node* target, Pred pred, bool onlyFirst) {
     }
     if (stopped.empty())
         return;
-    dirty_ = true;
+    markDirty(e);
     if (e->live == 0)
         index_.erase(target);
     for (auto& a : stopped)
@@ -62,38 +62,60 @@ void ActionManager::removeWhere(Node* target, Pred pred, bool onlyFirst) {
         compact();
 }
 
-void ActionManager::compact() {
-    if (!dirty_)
+void ActionManager::markDirty(Entry* e) {
+    if (e->dirty)
         return;
-    dirty_ = false;
+    e->dirty = true;
+    dirty_.push_back(e);
+}
+
+void ActionManager::compact() {
+    if (dirty_.empty())
+        return;
     std::vector<RefPtr<Action>> released;
-    std::vector<std::unique_ptr<Entry>> emptied;
-    for (auto& e : entries_) {
+    std::vector<Entry*> emptied;
+    for (Entry* e : dirty_) {
+        e->dirty = false;
         auto keep = e->slots.begin();
         for (auto& s : e->slots) {
             if (s.removed) {
                 released.push_back(std::move(s.action));
             } else {
-                *keep++ = std::move(s);
+                if (&*keep != &s)
+                    *keep = std::move(s);
+                ++keep;
             }
         }
         e->slots.erase(keep, e->slots.end());
-    }
-    auto keep = entries_.begin();
-    for (auto& e : entries_) {
         if (e->slots.empty()) {
             // An emptied entry can still be in the index if an action was added after it
             // emptied and then removed again; only the index's own entry counts.
             auto it = index_.find(e->target);
-            if (it != index_.end() && it->second == e.get())
+            if (it != index_.end() && it->second == e)
                 index_.erase(it);
-            emptied.push_back(std::move(e));
-        } else {
-            *keep++ = std::move(e);
+            emptied.push_back(e);
         }
     }
-    entries_.erase(keep, entries_.end());
-    // `released` and `emptied` go now: a dying action may destroy nodes that call back in.
+    dirty_.clear();
+    std::vector<std::unique_ptr<Entry>> gone;
+    // A few emptied entries are found by address alone; many, by one walk over every entry.
+    constexpr size_t kFewEmptied = 8;
+    auto isEmptied = [&](const std::unique_ptr<Entry>& e) {
+        return emptied.size() <= kFewEmptied
+                   ? std::find(emptied.begin(), emptied.end(), e.get()) != emptied.end()
+                   : e->slots.empty();
+    };
+    if (!emptied.empty()) {
+        auto keep = entries_.begin();
+        for (auto& e : entries_) {
+            if (isEmptied(e))
+                gone.push_back(std::move(e));
+            else
+                *keep++ = std::move(e);
+        }
+        entries_.erase(keep, entries_.end());
+    }
+    // `released` and `gone` go now: a dying action may destroy nodes that call back in.
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -139,9 +161,9 @@ void ActionManager::removeAllActions() {
             stopped.push_back(s.action);
         }
         e->live = 0;
+        markDirty(e.get());
     }
     index_.clear();
-    dirty_ = true;
     for (auto& a : stopped)
         a->stop();
     if (!updating_)
@@ -218,7 +240,7 @@ void ActionManager::update(float dt) {
             if (!s.removed && action->isDone()) {
                 s.removed = true;
                 --e->live;
-                dirty_ = true;
+                markDirty(e);
                 if (e->live == 0)
                     index_.erase(e->target);
                 action->stop();

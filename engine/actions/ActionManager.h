@@ -58,6 +58,7 @@ class ActionManager {
         std::vector<Slot> slots;
         size_t live = 0;  // slots not removed
         bool paused = false;
+        bool dirty = false;  // holds removed slots; listed in dirty_
     };
 
     Entry* find(const Node* target) const;
@@ -65,15 +66,18 @@ class ActionManager {
     // they go at once.
     template <typename Pred>
     void removeWhere(Node* target, Pred pred, bool onlyFirst);
-    // Drops removed slots and empty entries; what they held is released last.
+    void markDirty(Entry* e);
+    // Drops the removed slots of the entries that hold some, and then the entries left empty;
+    // what they held is released last. Only those entries are touched: a node stopped outside
+    // the frame's step costs its own actions, not every running one.
     void compact();
 
     // Stable addresses: an entry outlives changes to the lists made while it is stepped.
     std::vector<std::unique_ptr<Entry>> entries_;  // in the order targets first got an action
     std::unordered_map<const Node*, Entry*> index_;
+    std::vector<Entry*> dirty_;  // entries awaiting compaction
     uint64_t pass_ = 0;
     bool updating_ = false;
-    bool dirty_ = false;  // something awaits compaction
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -18,6 +20,33 @@ std::string folderOf(const std::string& path) {
 
 uint8_t channel(float v01, uint8_t scale) {
     return static_cast<uint8_t>(std::lround(std::clamp(v01, 0.f, 1.f) * static_cast<float>(scale)));
+}
+
+// The rigs read last. A cage that breaks or a character that flies in reads the same rig again
+// and again in play, and parsing the skeleton is nearly all of that. A parsed rig serves again
+// only for the same atlas and skeleton texts at the same scale, on the same page textures.
+struct ReadRig {
+    std::string atlasPath;
+    std::string atlasText;
+    std::string skeletonPath;
+    std::string skeletonText;
+    float scale = 1.f;
+    RefPtr<SkeletonData> data;
+};
+constexpr size_t kReadRigsKept = 4;
+
+std::vector<ReadRig>& readRigs() {
+    static std::vector<ReadRig> rigs;
+    return rigs;
+}
+
+bool samePageTextures(const SkeletonAtlas& a, const SkeletonAtlas& b) {
+    if (a.getPages().size() != b.getPages().size())
+        return false;
+    for (size_t i = 0; i < a.getPages().size(); ++i)
+        if (a.getPageTexture(i) != b.getPageTexture(i))
+            return false;
+    return true;
 }
 
 // Where in the animation an entry that has played `time` seconds is.
@@ -43,18 +72,39 @@ RefPtr<SkeletonAnimation> SkeletonAnimation::createWithFile(std::string_view ske
 
     SkeletonAtlas atlas;
     std::string error;
-    if (!SkeletonAtlas::parse(files->getStringFromFile(atlasPath), atlas, &error)) {
+    std::string atlasText = files->getStringFromFile(atlasPath);
+    if (!SkeletonAtlas::parse(atlasText, atlas, &error)) {
         ENGINE_LOGE("SkeletonAnimation: atlas %s is damaged: %s", atlasPath.c_str(), error.c_str());
         return nullptr;
     }
     if (!atlas.loadPages(folderOf(atlasPath), atlasPath))
         return nullptr;
-    RefPtr<SkeletonData> data = SkeletonData::parse(files->getStringFromFile(skeletonPath),
-                                                    std::move(atlas), scale, &error);
+    std::string skeletonText = files->getStringFromFile(skeletonPath);
+    std::vector<ReadRig>& rigs = readRigs();
+    RefPtr<SkeletonData> data;
+    for (const ReadRig& rig : rigs) {
+        if (rig.scale == scale && rig.skeletonPath == skeletonPath && rig.atlasPath == atlasPath &&
+            rig.skeletonText == skeletonText && rig.atlasText == atlasText &&
+            samePageTextures(rig.data->getAtlas(), atlas)) {
+            data = rig.data;
+            break;
+        }
+    }
     if (!data) {
-        ENGINE_LOGE("SkeletonAnimation: skeleton %s is damaged: %s", skeletonPath.c_str(),
-                    error.c_str());
-        return nullptr;
+        data = SkeletonData::parse(skeletonText, std::move(atlas), scale, &error);
+        if (!data) {
+            ENGINE_LOGE("SkeletonAnimation: skeleton %s is damaged: %s", skeletonPath.c_str(),
+                        error.c_str());
+            return nullptr;
+        }
+        std::erase_if(rigs, [&](const ReadRig& rig) {
+            return rig.skeletonPath == skeletonPath && rig.atlasPath == atlasPath &&
+                   rig.scale == scale;
+        });
+        if (rigs.size() >= kReadRigsKept)
+            rigs.erase(rigs.begin());
+        rigs.push_back(
+            {atlasPath, std::move(atlasText), skeletonPath, std::move(skeletonText), scale, data});
     }
     RefPtr<SkeletonAnimation> node = createWithData(std::move(data));
     node->file_ = skeletonPath;

@@ -19,6 +19,38 @@ Bubble* slotAt(const BoardRules::Matrix& matrix, int row, int column) {
                                                       : nullptr;
 }
 
+// Depth first from `start` through unvisited bubbles that `enter` lets in, marking each as it
+// is found; `take` sees every bubble as it leaves the stack. The searches run on every pop, so
+// this walks the matrix in place: no neighbour lists and no reference counting. The matrix
+// keeps every bubble alive, and nothing can change it while a search runs.
+template <typename Enter, typename Take>
+void flood(const BoardRules::Matrix& matrix, GridBounds bounds, Bubble* start, Enter enter,
+           Take take) {
+    std::vector<Bubble*> stack;
+    stack.reserve(32);
+    stack.push_back(start);
+    start->visited = true;
+    while (!stack.empty()) {
+        Bubble* b = stack.back();
+        stack.pop_back();
+        take(*b);
+        const int row = b->row;
+        if (row < 0)
+            continue;
+        for (const Vec2& step : BoardGrid::kNeighbourSteps[static_cast<size_t>(row & 1)]) {
+            const int r = row + static_cast<int>(step.y);
+            const int c = b->column + static_cast<int>(step.x);
+            if (!bounds.contains(r, c))
+                continue;
+            Bubble* n = slotAt(matrix, r, c);
+            if (!n || n->visited || !enter(*n))
+                continue;
+            n->visited = true;
+            stack.push_back(n);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<RefPtr<Bubble>> BoardRules::neighbours(const Matrix& matrix, GridBounds bounds, int row,
@@ -55,23 +87,13 @@ std::vector<RefPtr<Bubble>> BoardRules::linkedGroup(const Matrix& matrix, GridBo
     if (!start)
         return result;
     const int colour = start->imageId;
-    std::vector<RefPtr<Bubble>> stack;
-    stack.emplace_back(start);
-    start->visited = true;
-    while (!stack.empty()) {
-        RefPtr<Bubble> b = std::move(stack.back());
-        stack.pop_back();
-        if (!sameColour || matchColour(*b) == colour)
-            result.push_back(b);
-        for (const RefPtr<Bubble>& n : neighbours(matrix, bounds, b->row, b->column)) {
-            if (!n || n->visited)
-                continue;
-            if (sameColour && matchColour(*n) != colour)
-                continue;
-            n->visited = true;
-            stack.push_back(n);
-        }
-    }
+    flood(
+        matrix, bounds, start,
+        [&](const Bubble& n) { return !sameColour || matchColour(n) == colour; },
+        [&](Bubble& b) {
+            if (!sameColour || matchColour(b) == colour)
+                result.emplace_back(&b);
+        });
     if (sameColour && result.size() < 3)
         result.clear();
     return result;
@@ -84,7 +106,8 @@ std::vector<RefPtr<Bubble>> BoardRules::floating(const Matrix& matrix, GridBound
     auto hang = [&](const Vec2& cell) {
         Bubble* b = slotAt(matrix, static_cast<int>(cell.y), static_cast<int>(cell.x));
         if (b && !b->visited)
-            linkedGroup(matrix, bounds, b, false);
+            flood(
+                matrix, bounds, b, [](const Bubble&) { return true; }, [](Bubble&) {});
     };
     for (const Vec2& cell : anchors)
         hang(cell);

@@ -1,5 +1,6 @@
 #include "effects/BombExlodeEffect.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/AssetNames.h"
@@ -155,18 +156,42 @@ void BombExlodeEffect::onEffectEnd(engine::Node* blast) {
         }
     }
 
+    // A bubble listed n times is pushed n times as far. The n pushes start together and move
+    // alike, so one push of n times the distance is the same motion; a blast lists some
+    // bubbles seventeen times, and a chain of blasts would otherwise run a thousand actions.
+    struct Push {
+        Bubble* bubble;
+        int times;
+    };
+    std::vector<Push> pushes;
+    std::vector<int> pushOfSlot;
+    size_t columns = 0;
+    for (const auto& slots : level->bubbleMatrix)
+        columns = std::max(columns, slots.size());
     for (const engine::Vec2& r : shake) {
         if (r.y == -1.f)
             continue;
-        Bubble* m = level->bubbleAt(static_cast<int>(r.y), static_cast<int>(r.x));
+        const int row = static_cast<int>(r.y);
+        const int column = static_cast<int>(r.x);
+        Bubble* m = level->bubbleAt(row, column);
         if (!m)
             continue;
-        const engine::Vec2 d = EffectSupport::direction(p, m->getPosition());
-        m->runAction(engine::Sequence::create({
-            engine::EaseQuadraticActionOut::create(
-                engine::MoveBy::create(kShakeOutSeconds, d * kShakeDistance)),
-            engine::EaseQuadraticActionOut::create(
-                engine::MoveBy::create(kShakeBackSeconds, d * -kShakeDistance)),
+        const size_t slot = static_cast<size_t>(row) * columns + static_cast<size_t>(column);
+        if (slot >= pushOfSlot.size())
+            pushOfSlot.resize(std::max(slot + 1, level->bubbleMatrix.size() * columns), -1);
+        if (pushOfSlot[slot] < 0) {
+            pushOfSlot[slot] = static_cast<int>(pushes.size());
+            pushes.push_back({m, 0});
+        }
+        ++pushes[static_cast<size_t>(pushOfSlot[slot])].times;
+    }
+
+    for (const Push& push : pushes) {
+        const engine::Vec2 d = EffectSupport::direction(p, push.bubble->getPosition()) *
+                               (kShakeDistance * static_cast<float>(push.times));
+        push.bubble->runAction(engine::Sequence::create({
+            engine::EaseQuadraticActionOut::create(engine::MoveBy::create(kShakeOutSeconds, d)),
+            engine::EaseQuadraticActionOut::create(engine::MoveBy::create(kShakeBackSeconds, -d)),
         }));
     }
 }

@@ -129,3 +129,102 @@ TEST(BoardRulesTest, NeighboursAndSlotsStayInsideTheBoundsGiven) {
     EXPECT_EQ(BoardRules::correctedCell(bounds, {3.f, -1.f}).y, 0.f);
     EXPECT_EQ(BoardRules::correctedCell(bounds, {-1.f, 1.f}).x, 0.f);
 }
+
+namespace {
+
+// The searches as they were first written, over neighbour lists: what the in-place walk must
+// match, bubble for bubble and in the same order.
+std::vector<engine::RefPtr<Bubble>> listedGroup(const BoardRules::Matrix& m, GridBounds bounds,
+                                                Bubble* start, bool sameColour) {
+    std::vector<engine::RefPtr<Bubble>> result;
+    const int colour = start->imageId;
+    std::vector<engine::RefPtr<Bubble>> stack{engine::RefPtr<Bubble>(start)};
+    start->visited = true;
+    while (!stack.empty()) {
+        engine::RefPtr<Bubble> b = std::move(stack.back());
+        stack.pop_back();
+        if (!sameColour || BoardRules::matchColour(*b) == colour)
+            result.push_back(b);
+        for (const auto& n : BoardRules::neighbours(m, bounds, b->row, b->column)) {
+            if (!n || n->visited || (sameColour && BoardRules::matchColour(*n) != colour))
+                continue;
+            n->visited = true;
+            stack.push_back(n);
+        }
+    }
+    if (sameColour && result.size() < 3)
+        result.clear();
+    return result;
+}
+
+std::string listedFloating(const BoardRules::Matrix& m, GridBounds bounds,
+                           const std::vector<engine::Vec2>& anchors) {
+    BoardRules::clearVisited(m);
+    for (const engine::Vec2& a : anchors) {
+        Bubble* b = m[static_cast<size_t>(a.y)][static_cast<size_t>(a.x)].get();
+        if (b && !b->visited)
+            listedGroup(m, bounds, b, false);
+    }
+    std::vector<engine::RefPtr<Bubble>> loose;
+    for (const auto& row : m)
+        for (const auto& b : row)
+            if (b && !b->visited)
+                loose.push_back(b);
+    return cells(loose);
+}
+
+// A board of `rows` x 11 from a fixed seed: empty cells, the five colours, coats, obstacles.
+std::vector<std::string> seededBoard(unsigned seed, int rows) {
+    static const char* kKinds[] = {".", ".",  "0",  "1",  "2",  "3",  "4", "0",
+                                   "1", "41", "52", "10", "13", "22", "."};
+    unsigned state = seed;
+    std::vector<std::string> out;
+    for (int r = 0; r < rows; ++r) {
+        std::string line;
+        for (int c = 0; c < 11; ++c) {
+            state = state * 1664525u + 1013904223u;
+            line += std::string(c ? " " : "") + kKinds[(state >> 16) % std::size(kKinds)];
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(BoardRulesTest, TheSearchesFindWhatTheListedWalkFoundInTheSameOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"one colour everywhere", {"1 1 1 1", "1 1 1 1", "1 1 1 1"}},
+        {"coats and an island", {"1 41 1 2", ". 51 2 .", ". . . 1", "1 1 . 1"}},
+        {"a seeded board of 20 rows", seededBoard(7, 20)},
+        {"another, sparser at the top", seededBoard(1234, 14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardPicture picture(c.rows);
+        const BoardRules::Matrix m = picture.matrix();
+        const GridBounds bounds = picture.bounds();
+        for (const auto& row : m) {
+            for (const auto& start : row) {
+                if (!start)
+                    continue;
+                for (const bool sameColour : {true, false}) {
+                    BoardRules::clearVisited(m);
+                    const std::string want = cells(listedGroup(m, bounds, start, sameColour));
+                    BoardRules::clearVisited(m);
+                    EXPECT_EQ(cells(BoardRules::linkedGroup(m, bounds, start, sameColour)), want)
+                        << "from (" << start->column << "," << start->row << ")"
+                        << (sameColour ? ", same colour\n" : ", joined\n") << BoardPicture::draw(m);
+                }
+            }
+        }
+        const std::vector<engine::Vec2> anchors = topRow(bounds.columns);
+        const std::string want = listedFloating(m, bounds, anchors);
+        EXPECT_EQ(cells(BoardRules::floating(m, bounds, anchors, {})), want)
+            << BoardPicture::draw(m);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <string>
@@ -214,3 +215,21 @@ TEST_F(LevelReadFromJsonTest, BadFilesOnDiskKeepThePreviousLevel) {
 }
 
 }  // namespace
+
+// The tick benchmark's board: as large as a scroll level gets on screen and holding every kind a
+// level file can place, so that the figures it gives cover them all.
+TEST_F(LevelReadFromJsonTest, TheHeaviestBoardHoldsEveryKindALevelCanPlace) {
+    ASSERT_TRUE(LevelReadFromJson::read_Json(kFixtures + "heaviest_board.json"));
+    EXPECT_EQ(LevelReadFromJson::total_column, 11);
+    EXPECT_EQ(LevelReadFromJson::total_row, 20);
+    const std::vector<int>& ids = LevelReadFromJson::image_Id_List;
+    auto holds = [&](int low, int high) {
+        return std::any_of(ids.begin(), ids.end(), [&](int id) { return id >= low && id <= high; });
+    };
+    std::vector<std::array<int, 2>> kinds = {{40, 48}, {50, 58}};
+    for (int id : {0,  1,  2,  3,  4,  10, 11, 12, 13, 14, 15, 16,
+                   17, 18, 20, 21, 22, 23, 24, 26, 30, 31, 32, 33})
+        kinds.push_back({id, id});
+    for (const auto& kind : kinds)
+        EXPECT_TRUE(holds(kind[0], kind[1])) << "no image id " << kind[0] << "-" << kind[1];
+}

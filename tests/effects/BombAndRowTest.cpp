@@ -119,6 +119,41 @@ TEST_F(Bomb, TheShakeReachesThreeStepsAndNotTheBombItself) {
         EXPECT_NEAR(line[i]->getPositionX(), start[i].x, 0.01f);
 }
 
+TEST_F(Bomb, ABubbleListedSeveralTimesInTheShakeIsPushedThatManyTimesAsFar) {
+    // Anchors all round: the blast harms none of them, and every ring cell adds to the shake.
+    startBoard({"12 12 12 12 12 12 12", "12 12 12 12 12 12 12", "12 12 12 13 12 12 12",
+                "12 12 12 12 12 12 12", "12 12 12 12 12 12 12"},
+               2, 20, 5);
+    struct Case {
+        const char* name;
+        int column, row;
+        float pushes;  // times the shake lists the cell
+    };
+    const std::vector<Case> cases = {
+        {"beside the bomb, same row", 2, 2, 17}, {"beside the bomb, above", 3, 1, 17},
+        {"two steps, same row", 1, 2, 7},        {"two steps, two rows up", 3, 0, 8},
+        {"two steps, corner", 1, 1, 8},          {"three steps, two rows up", 1, 0, 3},
+        {"three steps, same row", 0, 2, 1},      {"out of reach", 6, 0, 0},
+    };
+    std::vector<engine::Vec2> start;
+    for (const Case& c : cases)
+        start.push_back(at(c.column, c.row)->getPosition());
+    BombExlodeEffect().createExplosion(at(3, 2));
+    // The blast's logic runs in the first frame, the shake's 0.3 s out in the next 18.
+    harness->step(19);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const engine::Vec2 moved = at(cases[i].column, cases[i].row)->getPosition() - start[i];
+        EXPECT_NEAR(moved.length(), cases[i].pushes * BombExlodeEffect::kShakeDistance, 0.05f);
+    }
+    harness->step(90);  // 1.5 s back
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const engine::Vec2 moved = at(cases[i].column, cases[i].row)->getPosition() - start[i];
+        EXPECT_NEAR(moved.length(), 0.f, 0.01f) << "back where it started";
+    }
+}
+
 // ---- row eliminator -------------------------------------------------------------------------
 
 class RowEliminator : public ScrollFixture {};

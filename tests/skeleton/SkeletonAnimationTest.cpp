@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -366,6 +369,51 @@ TEST_F(SkeletonAnimationTest, MissingOrDamagedFilesGiveNullAndOneLogLine) {
         EXPECT_EQ(log_->size(), 1u) << lines;
         log_.reset();
     }
+}
+
+TEST(SkeletonRigReadAgainTest, SharesTheParsedRigUntilAFileOrTheTexturesChange) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("starpop_rig_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* name : {"rig.json", "rig.atlas", "rig.png", "truncated.json"})
+        fs::copy_file(fs::path(STARPOP_TEST_FIXTURE_DIR "/skeleton") / name, folder / name);
+    {
+        GameHarness::Options options;
+        options.assetRoot = folder.string();
+        GameHarness harness(options);
+        auto read = [](float scale = 1.f) {
+            return SkeletonAnimation::createWithFile("rig.json", "rig.atlas", scale);
+        };
+        RefPtr<SkeletonAnimation> first = read();
+        RefPtr<SkeletonAnimation> again = read();
+        ASSERT_TRUE(first && again);
+        EXPECT_EQ(&first->getData(), &again->getData()) << "read once, shared";
+        RefPtr<SkeletonAnimation> larger = read(2.f);
+        ASSERT_TRUE(larger);
+        EXPECT_NE(&larger->getData(), &first->getData()) << "another scale is another rig";
+
+        // Damaged on disk after a good read: refused, as a first read would be.
+        fs::copy_file(folder / "truncated.json", folder / "rig.json",
+                      fs::copy_options::overwrite_existing);
+        {
+            LogCapture log(LogLevel::Info);
+            EXPECT_FALSE(read());
+            EXPECT_EQ(log.size(), 1u);
+        }
+        fs::copy_file(fs::path(STARPOP_TEST_FIXTURE_DIR "/skeleton/rig.json"), folder / "rig.json",
+                      fs::copy_options::overwrite_existing);
+
+        // A new texture cache: the rig is bound to the page texture the cache hands out now.
+        TextureCache::destroyInstance();
+        RefPtr<SkeletonAnimation> rebound = read();
+        ASSERT_TRUE(rebound);
+        EXPECT_NE(&rebound->getData(), &first->getData());
+        EXPECT_EQ(rebound->getData().getAtlas().getPageTexture(0),
+                  TextureCache::getInstance()->addImage((folder / "rig.png").string()).get());
+    }
+    TextureCache::destroyInstance();
+    fs::remove_all(folder);
 }
 
 TEST_F(SkeletonAnimationTest, DamagedSkeletonTextIsRefusedWithAReason) {
