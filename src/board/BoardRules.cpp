@@ -1,5 +1,6 @@
 #include "board/BoardRules.h"
 
+#include <algorithm>
 #include <limits>
 
 using engine::RefPtr;
@@ -183,6 +184,50 @@ Vec2 BoardRules::fallbackSlot(const Matrix& matrix, GridBounds bounds, int row, 
         found = nearestFree(outer);
     }
     return found;
+}
+
+std::optional<Vec2> BoardRules::shotHit(const Matrix& matrix, Vec2 position, float reach,
+                                        int firstRow, int lastRow,
+                                        const std::function<void(Bubble&)>& passedThrough) {
+    const float reachSquared = reach * reach;
+    const int top = std::max(firstRow, 0);
+    for (int row = std::min(lastRow, static_cast<int>(matrix.size()) - 1); row >= top; --row) {
+        const auto& slots = matrix[static_cast<size_t>(row)];
+        for (size_t column = 0; column < slots.size(); ++column) {
+            Bubble* bubble = slots[column].get();
+            if (!bubble || (bubble->getPosition() - position).lengthSquared() > reachSquared)
+                continue;
+            if (bubble->imageId == Bubble::kBurst) {
+                if (passedThrough)
+                    passedThrough(*bubble);
+                continue;
+            }
+            return cellOf(static_cast<int>(column), row);
+        }
+    }
+    return std::nullopt;
+}
+
+Vec2 BoardRules::snapSlot(const Matrix& matrix, GridBounds bounds, Vec2 hitCell, Vec2 position) {
+    Vec2 under = Bubble::getPosition_InGrid(position, nullptr);
+    if (!bounds.contains(under))
+        under = correctedCell(bounds, under);
+    const bool columnInside = under.x >= 0.f && under.x <= static_cast<float>(bounds.columns - 1);
+    // Right under the last row: a row is added for it.
+    if (columnInside && under.y == static_cast<float>(bounds.rows))
+        return under;
+    if (bounds.contains(under) &&
+        !slotAt(matrix, static_cast<int>(under.y), static_cast<int>(under.x)))
+        return under;
+    const int hitRow = static_cast<int>(hitCell.y);
+    const int hitColumn = static_cast<int>(hitCell.x);
+    const Bubble* hit = slotAt(matrix, hitRow, hitColumn);
+    const Vec2 q = hit ? hit->getPosition() : Bubble::calculate_Spritepos(hitCell);
+    const Vec2 near =
+        nearestFreeSlot(matrix, bounds, hitRow, hitColumn, position.x <= q.x, position.y >= q.y);
+    if (bounds.contains(near))
+        return near;
+    return fallbackSlot(matrix, bounds, hitRow, hitColumn, position);
 }
 
 uint64_t BoardRules::boardHash(const Matrix& matrix) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "board/BoardGrid.h"
@@ -49,6 +51,21 @@ class BoardRules {
     // there is none; a cell in row bounds.rows means the matrix must grow a row for it.
     static engine::Vec2 fallbackSlot(const Matrix& matrix, GridBounds bounds, int row, int column,
                                      engine::Vec2 position);
+    // The slot of the first bubble whose position is within `reach` of `position` (board
+    // coordinates), rows from `lastRow` up to `firstRow` (clamped to the matrix), each left to
+    // right: between two in reach the lower, then the left one stops the shot. A burst bubble
+    // does not stop it: each one met on the way goes to `passedThrough` (if given) and the scan
+    // goes on. A narrower row range is only a shortcut when no bubble in reach lies outside it.
+    static std::optional<engine::Vec2> shotHit(
+        const Matrix& matrix, engine::Vec2 position, float reach, int firstRow, int lastRow,
+        const std::function<void(Bubble&)>& passedThrough = {});
+    // The slot a shot at `position` (board coordinates) that hit the bubble in `hitCell` sticks
+    // in: the cell under it when free (one step outside an edge brought back), else a free
+    // neighbour of the hit on the side the shot came from, else the nearest free cell around.
+    // A cell in row bounds.rows means the matrix must grow a row first; (-1, -1) when there is
+    // no free cell at all.
+    static engine::Vec2 snapSlot(const Matrix& matrix, GridBounds bounds, engine::Vec2 hitCell,
+                                 engine::Vec2 position);
     // A fingerprint of the board: every slot's kind, colour and flags, row by row. Equal boards
     // hash equal on every run and machine.
     static uint64_t boardHash(const Matrix& matrix);

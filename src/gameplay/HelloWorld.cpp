@@ -589,24 +589,13 @@ std::optional<Vec2> HelloWorld::chk_Bubblescollision(Bubble* shot, Vec2 /*gridCe
     if (!shot || !lv || !board)
         return std::nullopt;
     const Vec2 p = boardPositionOf(shot, board);
-    const float reach = kHitDistance * kHitDistance;
-    for (int row = static_cast<int>(lv->bubbleMatrix.size()) - 1; row >= 0; --row) {
-        const auto& slots = lv->bubbleMatrix[static_cast<size_t>(row)];
-        for (size_t column = 0; column < slots.size(); ++column) {
-            Bubble* bubble = slots[column].get();
-            if (!bubble || (bubble->getPosition() - p).lengthSquared() > reach)
-                continue;
-            if (bubble->imageId == Bubble::kBurst) {
-                // A burst bubble pops at a touch and lets the shot fly on.
-                bubble->destroyed = true;
-                BubbleExplode pop;
-                pop.createExplosion(bubble);
-                continue;
-            }
-            return cellOf(static_cast<int>(column), row);
-        }
-    }
-    return std::nullopt;
+    // A burst bubble pops at a touch and lets the shot fly on.
+    return BoardRules::shotHit(lv->bubbleMatrix, p, kHitDistance, 0,
+                               static_cast<int>(lv->bubbleMatrix.size()) - 1, [](Bubble& burst) {
+                                   burst.destroyed = true;
+                                   BubbleExplode pop;
+                                   pop.createExplosion(&burst);
+                               });
 }
 
 bool HelloWorld::setPosition_InGrid(Vec2 hitCell, Bubble* shot) {
@@ -622,23 +611,10 @@ bool HelloWorld::setPosition_InGrid(Vec2 hitCell, Bubble* shot) {
         SoundManager::shared().PlaySound(SoundId::Hurdle);
 
     const Vec2 p = boardPositionOf(shot, board);
-    Vec2 g = Bubble::getPosition_InGrid(p, board);
-    if (!check_IsvalidPosition(g))
-        g = correct_If_Invalid_Position(g);
+    const Vec2 slot = BoardRules::snapSlot(lv->bubbleMatrix, GridBounds::live(), hitCell, p);
     // Right under the last row: the matrix grows to take the shot.
-    if (g.y == static_cast<float>(LevelReadFromJson::total_row) && g.x >= 0.f &&
-        g.x <= static_cast<float>(LevelReadFromJson::total_column - 1))
+    if (slot.x >= 0.f && static_cast<int>(slot.y) == LevelReadFromJson::total_row)
         lv->addRow(1);
-
-    Vec2 slot{-1.f, -1.f};
-    if (check_IsvalidPosition(g) && !lv->bubbleAt(static_cast<int>(g.y), static_cast<int>(g.x))) {
-        slot = g;
-    } else {
-        const Vec2 q = hit ? hit->getPosition() : Bubble::calculate_Spritepos(hitCell);
-        slot = find_NearestSlot(hitRow, hitColumn, p.x <= q.x, p.y >= q.y);
-        if (!check_IsvalidPosition(slot))
-            slot = findFallbackSlot(hitRow, hitColumn, p);
-    }
 
     flyingBubbles.clear();
     if (!check_IsvalidPosition(slot)) {
@@ -670,15 +646,6 @@ Vec2 HelloWorld::find_NearestSlot(int row, int column, bool isLeft, bool isAbove
         return {-1.f, -1.f};
     return BoardRules::nearestFreeSlot(lv->bubbleMatrix, GridBounds::live(), row, column, isLeft,
                                        isAbove);
-}
-
-Vec2 HelloWorld::findFallbackSlot(int row, int column, Vec2 position) {
-    Level* lv = level();
-    const GridBounds bounds = GridBounds::live();
-    const Vec2 found = BoardRules::fallbackSlot(lv->bubbleMatrix, bounds, row, column, position);
-    if (found.x >= 0.f && static_cast<int>(found.y) == bounds.rows)
-        lv->addRow(1);
-    return found;
 }
 
 bool HelloWorld::check_IsvalidPosition(Vec2 cell) {

@@ -251,7 +251,4 @@ class HelloWorld : public engine::Layer, public BoardHost {
     void buildWalls();
     void buildPortal();
     void buildTopPanels();
-    // The free cell nearest to `position` among the hit cell's neighbours, then theirs; may
-    // grow the matrix by one row. (-1, -1) when there is none.
-    engine::Vec2 findFallbackSlot(int row, int column, engine::Vec2 position);
 };

@@ -228,3 +228,121 @@ TEST(BoardRulesTest, TheSearchesFindWhatTheListedWalkFoundInTheSameOrder) {
             << BoardPicture::draw(m);
     }
 }
+
+namespace {
+
+// The picture's bubbles, each at the centre of its slot.
+BoardRules::Matrix placed(const BoardPicture& picture) {
+    BoardRules::Matrix m = picture.matrix();
+    for (const auto& row : m)
+        for (const auto& b : row)
+            if (b)
+                b->setPosition(Bubble::calculate_Spritepos(
+                    {static_cast<float>(b->column), static_cast<float>(b->row)}));
+    return m;
+}
+
+engine::Vec2 centre(int column, int row) {
+    return Bubble::calculate_Spritepos({static_cast<float>(column), static_cast<float>(row)});
+}
+
+engine::Vec2 between(engine::Vec2 a, engine::Vec2 b) {
+    return (a + b) * 0.5f;
+}
+
+}  // namespace
+
+TEST(BoardRulesTest, AShotStopsAtTheLowestThenLeftmostBubbleInReachAndFliesThroughBursts) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        engine::Vec2 shot;
+        int firstRow;
+        int lastRow;
+        std::string hit;  // "(column,row)", or "" for none
+        int burstsPassed;
+    };
+    const Case cases[] = {
+        {"the lower of two in reach",
+         {"1 . .", "2 . ."},
+         between(centre(0, 0), centre(0, 1)),
+         0,
+         9,
+         "(0,1)",
+         0},
+        {"in one row the left of two",
+         {"1 2 ."},
+         between(centre(0, 0), centre(1, 0)),
+         0,
+         9,
+         "(0,0)",
+         0},
+        {"a burst bubble lets the shot on to the one above",
+         {"1 . .", "16 . ."},
+         between(centre(0, 0), centre(0, 1)),
+         0,
+         9,
+         "(0,0)",
+         1},
+        {"nothing within reach", {"1 . ."}, centre(0, 0) + engine::Vec2{0.f, -120.f}, 0, 9, "", 0},
+        {"rows outside the range are not looked at",
+         {"1 . .", "2 . ."},
+         between(centre(0, 0), centre(0, 1)),
+         0,
+         0,
+         "(0,0)",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardRules::Matrix m = placed(BoardPicture(c.rows, 3));
+        int bursts = 0;
+        const auto hit =
+            BoardRules::shotHit(m, c.shot, 50.f, c.firstRow, c.lastRow, [&](Bubble& b) {
+                EXPECT_EQ(b.imageId, Bubble::kBurst);
+                ++bursts;
+            });
+        const std::string got = hit ? "(" + std::to_string(static_cast<int>(hit->x)) + "," +
+                                          std::to_string(static_cast<int>(hit->y)) + ")"
+                                    : "";
+        EXPECT_EQ(got, c.hit) << BoardPicture::draw(m);
+        EXPECT_EQ(bursts, c.burstsPassed);
+    }
+}
+
+TEST(BoardRulesTest, AShotSticksUnderItselfElseBesideTheBubbleItHitOnItsOwnSide) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        engine::Vec2 hitCell;
+        engine::Vec2 shot;
+        engine::Vec2 expected;
+    };
+    const Case cases[] = {
+        {"the free cell under the shot", {"1 1 1", ". . ."}, {1.f, 0.f}, centre(1, 1), {1.f, 1.f}},
+        // From the lower right of (1, 0): lower right and right are taken, lower left is next.
+        {"under a taken cell, the hit's free neighbour on the shot's side",
+         {"1 1 1", ". 1 1"},
+         {1.f, 0.f},
+         centre(1, 1) + engine::Vec2{-10.f, 0.f},
+         {0.f, 1.f}},
+        {"right under the last row: the board grows a row",
+         {"1 1 1", "1 1 1"},
+         {1.f, 1.f},
+         centre(1, 2),
+         {1.f, 2.f}},
+        {"one step beyond the right edge comes back in",
+         {"1 1 .", ". . ."},
+         {1.f, 0.f},
+         centre(1, 0) + engine::Vec2{57.f * 2.f, 0.f},
+         {2.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardPicture picture(c.rows, 3);
+        const BoardRules::Matrix m = placed(picture);
+        const engine::Vec2 got = BoardRules::snapSlot(m, picture.bounds(), c.hitCell, c.shot);
+        EXPECT_EQ(got.x, c.expected.x) << BoardPicture::draw(m);
+        EXPECT_EQ(got.y, c.expected.y) << BoardPicture::draw(m);
+    }
+}
