@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <map>
 #include <numbers>
-#include <set>
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "board/BoardRules.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -29,40 +29,17 @@ constexpr float kFlightStep = 1300.f * HelloWorld::kFlightStepFactor;
 // Where the pointing touch ends, along the aim from the cannon: far above the firing line.
 constexpr float kTouchReach = 420.f;
 
-// A copy of the board the model can change freely.
-struct Cell {
-    int id = -1;  // image id; -1 empty
-    int category = 0;
-    bool present() const { return id >= 0; }
-};
-
+// The board as the game's rules see it, in a copy the model may change freely: one new bubble
+// per live one (the searches mark the bubbles they visit, and the live ones are the game's),
+// each at the centre of its slot, with an empty row below the last for a shot that settles
+// there.
 struct Board {
+    BoardRules::Matrix matrix;
+    // The live grid; a landing in the row below it grows it by one.
+    GridBounds bounds;
+    // Rows a shot may settle in: the live ones and the one below.
     int rows = 0;
-    std::vector<Cell> cells;
-    Cell& at(int c, int r) { return cells[static_cast<size_t>(r * kColumns + c)]; }
-    const Cell& at(int c, int r) const { return cells[static_cast<size_t>(r * kColumns + c)]; }
-    bool inside(int c, int r) const { return c >= 0 && c < kColumns && r >= 0 && r < rows; }
 };
-
-const int kSteps[2][6][2] = {
-    {{1, 0}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}},
-    {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {0, 1}, {1, 1}},
-};
-
-template <typename F>
-void forNeighbours(const Board& b, int c, int r, F&& f) {
-    for (const auto& s : kSteps[r & 1]) {
-        const int nc = c + s[0], nr = r + s[1];
-        if (b.inside(nc, nr))
-            f(nc, nr);
-    }
-}
-
-int colourValue(const Cell& cell) {
-    if (cell.category == 4 || cell.category == 5)
-        return cell.id % (cell.category * 10);
-    return cell.id;
-}
 
 bool isKittyCage(int id) {
     return id == Bubble::kKittyCage || id == Bubble::kHexagonCage || id == Bubble::kBaseCage;
@@ -96,54 +73,31 @@ Vec2 slotPosition(int c, int r) {
     return Bubble::calculate_Spritepos(Vec2{static_cast<float>(c), static_cast<float>(r)});
 }
 
-// The free neighbour on the side the shot came from, as the game's snap chooses it.
-Landing nearestSlot(const Board& b, int row, int column, bool left, bool above) {
-    static const int kOrder[2][2][3] = {{{5, 0, 4}, {1, 0, 2}}, {{4, 3, 5}, {3, 2, 1}}};
-    for (int n : kOrder[left ? 1 : 0][above ? 1 : 0]) {
-        const int nc = column + kSteps[row & 1][n][0], nr = row + kSteps[row & 1][n][1];
-        if (b.inside(nc, nr) && !b.at(nc, nr).present())
-            return {nc, nr};
-    }
-    return {};
-}
-
-// Follows a shot fired along `direction` frame by frame and returns the slot it settles in.
+// Follows a shot fired along `direction` frame by frame and returns the slot it settles in,
+// as the scroll board's step and the game's snap decide it.
 Landing trace(const Snapshot& s, Vec2 direction) {
+    const BoardRules::Matrix& m = s.board.matrix;
+    const GridBounds bounds = s.board.bounds;
     Vec2 p = s.cannon;
     Vec2 d = direction;
     for (int frame = 0; frame < 400; ++frame) {
         const Vec2 q = p - s.boardOrigin;
         const Vec2 g = Bubble::getPosition_InGrid(q, nullptr);
-        const int gc = static_cast<int>(g.x), gr = static_cast<int>(g.y);
-        std::optional<Landing> hit;
-        if (gr <= 0) {
-            Vec2 fixed = HelloWorld::correct_If_Invalid_Position(g);
-            hit = Landing{static_cast<int>(fixed.x), static_cast<int>(fixed.y)};
-        } else if (gr < s.board.rows && gc >= 0 && gc < kColumns &&
-                   q.y >= s.lowestBubbleY - HelloWorld::kHitDistance - 1.f) {
-            // Bottom row first, then left to right: the game's order between two in reach.
-            for (int r = std::min(s.board.rows - 1, gr + 2); r >= std::max(0, gr - 2) && !hit;
-                 --r) {
-                for (int c = std::max(0, gc - 2); c <= std::min(kColumns - 1, gc + 2); ++c) {
-                    const Cell& cell = s.board.at(c, r);
-                    if (!cell.present() || cell.id == Bubble::kBurst)
-                        continue;
-                    if ((slotPosition(c, r) - q).length() <= HelloWorld::kHitDistance) {
-                        hit = Landing{c, r};
-                        break;
-                    }
-                }
-            }
+        std::optional<Vec2> hit;
+        if (g.y <= 0.f) {
+            // At the top row the shot sticks, touching a bubble or not.
+            hit = BoardRules::correctedCell(bounds, g);
+        } else if (bounds.contains(g) && q.y >= s.lowestBubbleY - HelloWorld::kHitDistance - 1.f) {
+            // With every bubble at the centre of its slot, only the shot's row and the two
+            // beside it can hold one in reach.
+            const int row = static_cast<int>(g.y);
+            hit = BoardRules::shotHit(m, q, HelloWorld::kHitDistance, row - 1, row + 1);
         }
         if (hit) {
-            Vec2 own = HelloWorld::correct_If_Invalid_Position(g);
-            const int oc = static_cast<int>(own.x), orow = static_cast<int>(own.y);
-            if (!s.board.inside(oc, orow))
+            const Vec2 slot = BoardRules::snapSlot(m, bounds, *hit, q);
+            if (slot.x < 0.f || static_cast<int>(slot.y) >= s.board.rows)
                 return {};
-            if (!s.board.at(oc, orow).present())
-                return {oc, orow};
-            const Vec2 h = slotPosition(hit->column, hit->row);
-            return nearestSlot(s.board, hit->row, hit->column, q.x <= h.x, q.y >= h.y);
+            return {static_cast<int>(slot.x), static_cast<int>(slot.y)};
         }
         p = p + d * kFlightStep;
         if (p.y < 0)
@@ -168,124 +122,104 @@ struct Effect {
 // What a shot of `colour` settling at `at` does to the board, by the game's rules as far as
 // they are known before it lands.
 Effect predict(const Snapshot& s, Landing at, int colour) {
-    Board b = s.board;
+    // Slots are emptied in this copy only; the model's bubbles themselves stay as they are.
+    BoardRules::Matrix m = s.board.matrix;
+    GridBounds bounds = s.board.bounds;
+    bounds.rows = std::max(bounds.rows, at.row + 1);
     Effect e;
-    b.at(at.column, at.row) = {colour, 0};
+    const engine::RefPtr<Bubble> shot = Bubble::create();
+    shot->init_Bubble(at.row, at.column, colour);
+    shot->category = Bubble::kSimple;
+    shot->setPosition(slotPosition(at.column, at.row));
+    auto slot = [&m](int c, int r) -> engine::RefPtr<Bubble>& {
+        return m[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    };
+    slot(at.column, at.row) = shot;
+    // Still on the board: not taken off by an earlier step of this shot.
+    auto onBoard = [&](const Bubble& b) { return slot(b.column, b.row).get() == &b; };
     std::vector<std::pair<int, int>> removed;
-    auto remove = [&](int c, int r) {
-        if (!b.at(c, r).present())
+    auto remove = [&](const Bubble& b) {
+        if (!onBoard(b))
             return;
-        if (r == 0 && b.at(c, r).category == 0)
+        if (b.row == 0 && b.category == Bubble::kSimple)
             ++e.topCollected;
-        if (isKittyCage(b.at(c, r).id))
+        if (isKittyCage(b.imageId))
             ++e.kittiesFreed;
-        b.at(c, r) = {};
-        removed.emplace_back(c, r);
+        removed.emplace_back(b.column, b.row);
+        slot(b.column, b.row) = nullptr;
     };
 
-    // The match group.
-    std::vector<std::pair<int, int>> group{{at.column, at.row}};
-    std::set<std::pair<int, int>> seen{{at.column, at.row}};
-    for (size_t i = 0; i < group.size(); ++i) {
-        forNeighbours(b, group[i].first, group[i].second, [&](int c, int r) {
-            const Cell& n = b.at(c, r);
-            if (n.present() && (n.category == 0 || n.category == 4 || n.category == 5) &&
-                colourValue(n) == colour && seen.insert({c, r}).second)
-                group.emplace_back(c, r);
-        });
-    }
-    const bool pops = group.size() >= 3;
-    if (pops) {
-        for (const auto& [c, r] : group) {
-            Cell& cell = b.at(c, r);
-            if (cell.category == 5) {
-                cell = {colour, 0};  // thaws instead
-            } else {
-                ++e.popped;
-                remove(c, r);
-            }
+    BoardRules::clearVisited(m);
+    const auto group = BoardRules::linkedGroup(m, bounds, shot.get(), true);
+    if (!group.empty()) {
+        for (const engine::RefPtr<Bubble>& b : group) {
+            // A freezed member thaws instead and stays.
+            if (b->category == Bubble::kFreezed)
+                continue;
+            ++e.popped;
+            remove(*b);
         }
     } else {
-        forNeighbours(b, at.column, at.row, [&](int c, int r) {
-            const Cell n = b.at(c, r);
-            if (n.category == 0 && n.present() && n.id == colour)
+        for (const engine::RefPtr<Bubble>& n :
+             BoardRules::neighbours(m, bounds, at.row, at.column)) {
+            if (!n || !onBoard(*n))
+                continue;
+            if (n->category == Bubble::kSimple && n->imageId == colour)
                 ++e.sameNeighbours;
-            if (n.id == Bubble::kBomb) {
-                remove(c, r);
-                forNeighbours(b, c, r, [&](int bc, int br) {
-                    const Cell& x = b.at(bc, br);
-                    if (x.category == 0 || x.category == 4 || x.category == 5 ||
-                        x.id == Bubble::kKittyCage || x.id == Bubble::kHurdle ||
-                        x.id == Bubble::kWood || x.id == Bubble::kCrackedWood ||
-                        x.id == Bubble::kHidden || x.id == Bubble::kZombie ||
-                        x.id == Bubble::kBurst) {
+            if (n->imageId == Bubble::kBomb) {
+                remove(*n);
+                for (const engine::RefPtr<Bubble>& x :
+                     BoardRules::neighbours(m, bounds, n->row, n->column)) {
+                    if (!x)
+                        continue;
+                    if (x->category == Bubble::kSimple || x->category == Bubble::kSpelled ||
+                        x->category == Bubble::kFreezed || x->imageId == Bubble::kKittyCage ||
+                        x->imageId == Bubble::kHurdle || x->imageId == Bubble::kWood ||
+                        x->imageId == Bubble::kCrackedWood || x->imageId == Bubble::kHidden ||
+                        x->imageId == Bubble::kZombie || x->imageId == Bubble::kBurst) {
                         ++e.popped;
-                        remove(bc, br);
-                    }
-                });
-            } else if (n.id == Bubble::kRowEliminator) {
-                for (int rc = 0; rc < kColumns; ++rc) {
-                    const Cell& x = b.at(rc, r);
-                    if (x.present() && x.category != 6 && x.id != Bubble::kHexagonCage &&
-                        x.id != Bubble::kBaseCage && x.id != Bubble::kReaperCell &&
-                        x.id != Bubble::kAnchor) {
-                        ++e.popped;
-                        remove(rc, r);
+                        remove(*x);
                     }
                 }
-            } else if (n.id == Bubble::kCrackedWood) {
-                remove(c, r);
-            } else if (n.category == 6 && colour == 0) {
-                forNeighbours(b, c, r, [&](int pc, int pr) {
-                    if (b.at(pc, pr).id == Bubble::kReaperCell)
+            } else if (n->imageId == Bubble::kRowEliminator) {
+                for (const engine::RefPtr<Bubble>& x : m[static_cast<size_t>(n->row)]) {
+                    if (x && x->category != Bubble::kCagePart &&
+                        x->imageId != Bubble::kHexagonCage && x->imageId != Bubble::kBaseCage &&
+                        x->imageId != Bubble::kReaperCell && x->imageId != Bubble::kAnchor) {
+                        ++e.popped;
+                        remove(*x);
+                    }
+                }
+            } else if (n->imageId == Bubble::kCrackedWood) {
+                remove(*n);
+            } else if (n->category == Bubble::kCagePart && colour == 0) {
+                for (const engine::RefPtr<Bubble>& x :
+                     BoardRules::neighbours(m, bounds, n->row, n->column))
+                    if (x && x->imageId == Bubble::kReaperCell)
                         ++e.reapersBroken;
-                });
             }
-        });
+        }
     }
     if (at.row == 0 && at.column < static_cast<int>(s.markedTop.size()) &&
         s.markedTop[static_cast<size_t>(at.column)])
         e.markerLost = true;
 
-    // What no longer hangs from the top row, an anchor bubble or a reaper cell falls.
+    // What no longer hangs from an anchor or a reaper cell falls.
     if (!removed.empty()) {
-        std::vector<bool> held(b.cells.size(), false);
-        std::vector<std::pair<int, int>> stack;
-        for (int c = 0; c < kColumns; ++c)
-            if (b.at(c, 0).present())
-                stack.emplace_back(c, 0);
-        for (int r = 0; r < b.rows; ++r)
-            for (int c = 0; c < kColumns; ++c)
-                if (b.at(c, r).id == Bubble::kAnchor || b.at(c, r).id == Bubble::kReaperCell)
-                    stack.emplace_back(c, r);
-        for (const auto& [c, r] : stack)
-            held[static_cast<size_t>(r * kColumns + c)] = true;
-        while (!stack.empty()) {
-            const auto [c, r] = stack.back();
-            stack.pop_back();
-            forNeighbours(b, c, r, [&](int nc, int nr) {
-                const size_t i = static_cast<size_t>(nr * kColumns + nc);
-                if (!held[i] && b.at(nc, nr).present()) {
-                    held[i] = true;
-                    stack.emplace_back(nc, nr);
-                }
-            });
+        for (const engine::RefPtr<Bubble>& b :
+             BoardRules::floating(m, bounds, s.level->anchorList, s.level->reaperCellList)) {
+            ++e.dropped;
+            if (isKittyCage(b->imageId))
+                ++e.kittiesFreed;
         }
-        for (int r = 0; r < b.rows; ++r)
-            for (int c = 0; c < kColumns; ++c)
-                if (b.at(c, r).present() && !held[static_cast<size_t>(r * kColumns + c)]) {
-                    ++e.dropped;
-                    if (isKittyCage(b.at(c, r).id))
-                        ++e.kittiesFreed;
-                }
     }
 
     // Clearing near a kitty opens the way to it.
     std::vector<std::pair<int, int>> kitties;
-    for (int r = 0; r < s.board.rows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            if (isKittyCage(s.board.at(c, r).id) || s.board.at(c, r).id == Bubble::kReaperCell)
-                kitties.emplace_back(c, r);
+    for (const auto& row : s.board.matrix)
+        for (const engine::RefPtr<Bubble>& b : row)
+            if (b && (isKittyCage(b->imageId) || b->imageId == Bubble::kReaperCell))
+                kitties.emplace_back(b->column, b->row);
     for (const auto& [c, r] : removed) {
         double best = 1e9;
         for (const auto& [kc, kr] : kitties)
@@ -319,19 +253,27 @@ double valueOf(const Snapshot& s, const Effect& e, Landing at) {
 Snapshot readScene(const HelloWorld& layer) {
     Snapshot s;
     s.level = layer.level();
+    const auto& live = s.level->bubbleMatrix;
+    s.board.bounds = {static_cast<int>(live.size()), kColumns};
     // One empty row below the last: a shot may settle under the bottom row, and the board then
     // grows a row for it.
-    s.board.rows = static_cast<int>(s.level->bubbleMatrix.size()) + 1;
-    s.board.cells.resize(static_cast<size_t>(s.board.rows * kColumns));
-    for (int r = 0; r + 1 < s.board.rows; ++r) {
-        const auto& row = s.level->bubbleMatrix[static_cast<size_t>(r)];
+    s.board.rows = s.board.bounds.rows + 1;
+    s.board.matrix.assign(static_cast<size_t>(s.board.rows),
+                          std::vector<engine::RefPtr<Bubble>>(static_cast<size_t>(kColumns)));
+    for (int r = 0; r < s.board.bounds.rows; ++r) {
+        const auto& row = live[static_cast<size_t>(r)];
         for (int c = 0; c < kColumns && c < static_cast<int>(row.size()); ++c) {
             const Bubble* b = row[static_cast<size_t>(c)].get();
-            if (b && !b->destroyed) {
-                s.board.at(c, r) = {b->imageId, b->category};
-                if (b->imageId != Bubble::kBurst)
-                    s.lowestBubbleY = std::min(s.lowestBubbleY, slotPosition(c, r).y);
-            }
+            if (!b || b->destroyed)
+                continue;
+            engine::RefPtr<Bubble> copy = Bubble::create();
+            copy->init_Bubble(r, c, b->imageId);
+            copy->category = b->category;
+            // Where it comes to rest: a bubble still settling is there before the shot arrives.
+            copy->setPosition(slotPosition(c, r));
+            s.board.matrix[static_cast<size_t>(r)][static_cast<size_t>(c)] = copy;
+            if (b->imageId != Bubble::kBurst)
+                s.lowestBubbleY = std::min(s.lowestBubbleY, copy->getPosition().y);
         }
     }
     s.boardOrigin = layer.boardLayer() ? layer.boardLayer()->getPosition() : Vec2{};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
+#include "board/BoardRules.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -21,17 +21,6 @@ constexpr float kShotRadius = 28.5f;
 constexpr float kFlightStep = 1300.f * HelloWorld::kFlightStepFactor;
 constexpr float kTouchReach = 420.f;
 
-const int kSteps[2][6][2] = {
-    {{1, 0}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}},
-    {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {0, 1}, {1, 1}},
-};
-
-struct Cell {
-    int id = -1;
-    int category = 0;
-    bool present() const { return id >= 0; }
-};
-
 struct Slot {
     int column = -1, row = -1;
     bool valid() const { return column >= 0; }
@@ -39,61 +28,75 @@ struct Slot {
     bool operator==(const Slot& o) const { return row == o.row && column == o.column; }
 };
 
+// The board as the game's rules see it, in a copy the model may change freely: one new bubble
+// per live one (the searches mark what they visit, and the live bubbles are the game's), each
+// at the centre of its slot in the board layer, with empty rows below the last.
 struct Snapshot {
-    int rows = 0;
-    std::vector<Cell> cells;
+    BoardRules::Matrix matrix;
+    // The grid a landing sees: one row more than the matrix when its bottom row is taken, as
+    // the game grows it before the shot settles.
+    GridBounds bounds;
+    std::vector<Vec2> anchors;
+    std::vector<Vec2> reaperCells;
     Slot anchor;
     engine::AffineTransform toWorld;
     engine::AffineTransform toBoard;
     Vec2 cannon;
     float minX = 0, maxX = 0, topY = 0;
-    // Occupied cells in the order the game's hit test walks them: bottom row first.
-    std::vector<std::pair<Slot, Vec2>> targets;
+    // Board-layer box of every bubble centre that can stop a shot, grown by the hit distance.
+    engine::Rect reachBox;
 
-    Cell& at(int c, int r) { return cells[static_cast<size_t>(r * kColumns + c)]; }
-    const Cell& at(int c, int r) const { return cells[static_cast<size_t>(r * kColumns + c)]; }
-    bool inside(int c, int r) const { return c >= 0 && c < kColumns && r >= 0 && r < rows; }
+    Bubble* at(int c, int r) const {
+        if (r < 0 || c < 0 || r >= static_cast<int>(matrix.size()) || c >= kColumns)
+            return nullptr;
+        return matrix[static_cast<size_t>(r)][static_cast<size_t>(c)].get();
+    }
     Vec2 world(int c, int r) const {
         return toWorld.apply(
             Bubble::calculate_Spritepos({static_cast<float>(c), static_cast<float>(r)}));
     }
 };
 
-template <typename F>
-void forNeighbours(const Snapshot& s, int c, int r, F&& f) {
-    for (const auto& step : kSteps[r & 1]) {
-        const int nc = c + step[0], nr = r + step[1];
-        if (s.inside(nc, nr))
-            f(nc, nr);
-    }
-}
-
-int colourValue(const Cell& cell) {
-    if (cell.category == Bubble::kSpelled || cell.category == Bubble::kFreezed)
-        return cell.id % (cell.category * 10);
-    return cell.id;
-}
-
-bool matches(const Cell& cell, int colour) {
-    return cell.present() &&
-           (cell.category == Bubble::kSimple || cell.category == Bubble::kSpelled ||
-            cell.category == Bubble::kFreezed) &&
-           colourValue(cell) == colour;
-}
-
 Snapshot readScene(const RotateLevel& layer) {
     Snapshot s;
     const Level* lv = layer.level();
-    s.rows = static_cast<int>(lv->bubbleMatrix.size());
-    s.cells.resize(static_cast<size_t>(s.rows * kColumns));
-    for (int r = 0; r < s.rows; ++r) {
+    const int rows = static_cast<int>(lv->bubbleMatrix.size());
+    bool bottomTaken = false;
+    // Room for the grown row and a shot that settles under it.
+    s.matrix.assign(static_cast<size_t>(rows + 2),
+                    std::vector<engine::RefPtr<Bubble>>(static_cast<size_t>(kColumns)));
+    for (int r = 0; r < rows; ++r) {
         const auto& row = lv->bubbleMatrix[static_cast<size_t>(r)];
         for (int c = 0; c < kColumns && c < static_cast<int>(row.size()); ++c) {
             const Bubble* b = row[static_cast<size_t>(c)].get();
-            if (b && !b->destroyed)
-                s.at(c, r) = {b->imageId, b->category};
+            if (b && r == rows - 1)
+                bottomTaken = true;
+            if (!b || b->destroyed)
+                continue;
+            engine::RefPtr<Bubble> copy = Bubble::create();
+            copy->init_Bubble(r, c, b->imageId);
+            copy->category = b->category;
+            // Where it comes to rest: a bubble still settling is there before the shot arrives.
+            copy->setPosition(
+                Bubble::calculate_Spritepos({static_cast<float>(c), static_cast<float>(r)}));
+            s.matrix[static_cast<size_t>(r)][static_cast<size_t>(c)] = copy;
         }
     }
+    s.bounds = {rows + (bottomTaken ? 1 : 0), kColumns};
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const auto& row : s.matrix)
+        for (const engine::RefPtr<Bubble>& b : row)
+            if (b && b->imageId != Bubble::kBurst) {
+                const Vec2 c = b->getPosition();
+                left = std::min(left, c.x);
+                right = std::max(right, c.x);
+                bottom = std::min(bottom, c.y);
+                top = std::max(top, c.y);
+            }
+    const float reach = HelloWorld::kHitDistance + 1.f;
+    s.reachBox = {left - reach, bottom - reach, right - left + 2 * reach, top - bottom + 2 * reach};
+    s.anchors = lv->anchorList;
+    s.reaperCells = lv->reaperCellList;
     if (!lv->anchorList.empty())
         s.anchor = {static_cast<int>(lv->anchorList.front().x),
                     static_cast<int>(lv->anchorList.front().y)};
@@ -104,10 +107,6 @@ Snapshot readScene(const RotateLevel& layer) {
     s.minX = walls.getMinX();
     s.maxX = walls.getMaxX() + 6.f;
     s.topY = walls.getMaxY() - 100.f;
-    for (int r = s.rows - 1; r >= 0; --r)
-        for (int c = 0; c < kColumns; ++c)
-            if (s.at(c, r).present() && s.at(c, r).id != Bubble::kBurst)
-                s.targets.push_back({{c, r}, s.world(c, r)});
     return s;
 }
 
@@ -120,38 +119,28 @@ struct Landing {
     bool valid() const { return slot.valid(); }
 };
 
-Slot nearestSlot(const Snapshot& s, int row, int column, bool left, bool above) {
-    static const int kOrder[2][2][3] = {{{5, 0, 4}, {1, 0, 2}}, {{4, 3, 5}, {3, 2, 1}}};
-    for (int n : kOrder[left ? 1 : 0][above ? 1 : 0]) {
-        const int nc = column + kSteps[row & 1][n][0], nr = row + kSteps[row & 1][n][1];
-        if (s.inside(nc, nr) && !s.at(nc, nr).present())
-            return {nc, nr};
-    }
-    return {};
-}
-
 Landing trace(const Snapshot& s, Vec2 direction) {
     Vec2 p = s.cannon;
     Vec2 d = direction;
-    const float reach = HelloWorld::kHitDistance * HelloWorld::kHitDistance;
     for (int frame = 0; frame < 500; ++frame) {
-        for (const auto& [slot, w] : s.targets) {
-            if ((w - p).lengthSquared() > reach)
-                continue;
+        // The game tests the hit in the board layer's space, which turns with the board.
+        const Vec2 q = s.toBoard.apply(p);
+        const int row = static_cast<int>(Bubble::getPosition_InGrid(q, nullptr).y);
+        // With every bubble at the centre of its slot, only the shot's row and the two beside
+        // it can hold one in reach, and nothing is in reach outside the board's box.
+        const bool nearBoard = q.x >= s.reachBox.getMinX() && q.x <= s.reachBox.getMaxX() &&
+                               q.y >= s.reachBox.getMinY() && q.y <= s.reachBox.getMaxY();
+        if (const std::optional<Vec2> hit =
+                nearBoard
+                    ? BoardRules::shotHit(s.matrix, q, HelloWorld::kHitDistance, row - 1, row + 1)
+                    : std::nullopt) {
             Landing l;
-            l.hit = slot;
+            l.hit = {static_cast<int>(hit->x), static_cast<int>(hit->y)};
             l.shotAt = p;
             l.direction = d;
-            const Vec2 q = s.toBoard.apply(p);
-            const Vec2 g = Bubble::getPosition_InGrid(q, nullptr);
-            const int gc = static_cast<int>(g.x), gr = static_cast<int>(g.y);
-            if (s.inside(gc, gr) && !s.at(gc, gr).present()) {
-                l.slot = {gc, gr};
-            } else {
-                const Vec2 h = Bubble::calculate_Spritepos(
-                    {static_cast<float>(slot.column), static_cast<float>(slot.row)});
-                l.slot = nearestSlot(s, slot.row, slot.column, q.x <= h.x, q.y >= h.y);
-            }
+            const Vec2 slot = BoardRules::snapSlot(s.matrix, s.bounds, *hit, q);
+            if (slot.x >= 0.f && static_cast<int>(slot.y) < static_cast<int>(s.matrix.size()))
+                l.slot = {static_cast<int>(slot.x), static_cast<int>(slot.y)};
             return l;
         }
         p = p + d * kFlightStep;
@@ -176,111 +165,104 @@ struct Effect {
     double closeness = 0;
 };
 
-void dropLoose(Snapshot& b, int& dropped) {
-    std::vector<bool> held(b.cells.size(), false);
-    std::vector<Slot> stack;
-    if (b.anchor.valid() && b.at(b.anchor.column, b.anchor.row).present())
-        stack.push_back(b.anchor);
-    for (const Slot& a : stack)
-        held[static_cast<size_t>(a.row * kColumns + a.column)] = true;
-    while (!stack.empty()) {
-        const Slot x = stack.back();
-        stack.pop_back();
-        forNeighbours(b, x.column, x.row, [&](int c, int r) {
-            const size_t i = static_cast<size_t>(r * kColumns + c);
-            if (!held[i] && b.at(c, r).present()) {
-                held[i] = true;
-                stack.push_back({c, r});
-            }
-        });
+// The board a prediction changes: the snapshot's slots, emptied in this copy only.
+struct Scratch {
+    BoardRules::Matrix matrix;
+    GridBounds bounds;
+
+    engine::RefPtr<Bubble>& slot(int c, int r) {
+        return matrix[static_cast<size_t>(r)][static_cast<size_t>(c)];
     }
-    for (int r = 0; r < b.rows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            if (b.at(c, r).present() && !held[static_cast<size_t>(r * kColumns + c)]) {
-                b.at(c, r) = {};
-                ++dropped;
-            }
+    bool onBoard(const Bubble& b) { return slot(b.column, b.row).get() == &b; }
+    std::vector<engine::RefPtr<Bubble>> neighbours(int c, int r) const {
+        return BoardRules::neighbours(matrix, bounds, r, c);
+    }
+};
+
+// What no longer hangs from the anchor (or a reaper cell) falls off.
+void dropLoose(Scratch& b, const Snapshot& s, int& dropped) {
+    for (const engine::RefPtr<Bubble>& loose :
+         BoardRules::floating(b.matrix, b.bounds, s.anchors, s.reaperCells)) {
+        b.slot(loose->column, loose->row) = nullptr;
+        ++dropped;
+    }
 }
 
-int anchorNeighbours(const Snapshot& b) {
+int anchorNeighbours(const Scratch& b, const Slot& anchor) {
     int n = 0;
-    forNeighbours(b, b.anchor.column, b.anchor.row,
-                  [&](int c, int r) { n += b.at(c, r).present() ? 1 : 0; });
+    for (const engine::RefPtr<Bubble>& x : b.neighbours(anchor.column, anchor.row))
+        n += x ? 1 : 0;
     return n;
 }
 
 Effect predict(const Snapshot& s, const Landing& at, int colour) {
-    Snapshot b = s;
+    Scratch b{s.matrix, s.bounds};
+    b.bounds.rows = std::max(b.bounds.rows, at.slot.row + 1);
     Effect e;
-    const int ringBefore = anchorNeighbours(s);
-    b.at(at.slot.column, at.slot.row) = {colour, 0};
-    auto remove = [&](int c, int r) {
-        if (b.at(c, r).present() && b.at(c, r).id != Bubble::kAnchor)
-            b.at(c, r) = {};
+    const int ringBefore = anchorNeighbours(b, s.anchor);
+    const engine::RefPtr<Bubble> shot = Bubble::create();
+    shot->init_Bubble(at.slot.row, at.slot.column, colour);
+    shot->category = Bubble::kSimple;
+    shot->setPosition(Bubble::calculate_Spritepos(
+        {static_cast<float>(at.slot.column), static_cast<float>(at.slot.row)}));
+    b.slot(at.slot.column, at.slot.row) = shot;
+    auto remove = [&](const Bubble& x) {
+        if (b.onBoard(x) && x.imageId != Bubble::kAnchor)
+            b.slot(x.column, x.row) = nullptr;
     };
 
-    std::vector<Slot> group{at.slot};
-    std::set<Slot> seen{at.slot};
-    for (size_t i = 0; i < group.size(); ++i)
-        forNeighbours(b, group[i].column, group[i].row, [&](int c, int r) {
-            if (matches(b.at(c, r), colour) && seen.insert({c, r}).second)
-                group.push_back({c, r});
-        });
-    const bool pops = group.size() >= 3;
+    BoardRules::clearVisited(b.matrix);
+    const auto group = BoardRules::linkedGroup(b.matrix, b.bounds, shot.get(), true);
+    const bool pops = !group.empty();
     if (pops) {
-        for (const Slot& g : group) {
-            Cell& cell = b.at(g.column, g.row);
-            if (cell.category == Bubble::kFreezed) {
-                cell = {colour, 0};
-            } else {
-                ++e.popped;
-                remove(g.column, g.row);
-            }
+        for (const engine::RefPtr<Bubble>& g : group) {
+            // A freezed member thaws instead and stays.
+            if (g->category == Bubble::kFreezed)
+                continue;
+            ++e.popped;
+            remove(*g);
         }
     } else {
         int zombies = 0;
-        forNeighbours(b, at.slot.column, at.slot.row, [&](int c, int r) {
-            const Cell n = b.at(c, r);
-            if (n.category == Bubble::kSimple && n.present() && n.id == colour)
+        for (const engine::RefPtr<Bubble>& n : b.neighbours(at.slot.column, at.slot.row)) {
+            if (!n || !b.onBoard(*n))
+                continue;
+            if (n->category == Bubble::kSimple && n->imageId == colour)
                 ++e.sameNeighbours;
-            if (n.id == Bubble::kZombie)
+            if (n->imageId == Bubble::kZombie)
                 ++zombies;
-            if (n.id == Bubble::kBomb) {
-                remove(c, r);
-                forNeighbours(b, c, r, [&](int bc, int br) {
-                    const Cell& x = b.at(bc, br);
-                    if (x.present() && x.category != Bubble::kCagePart && x.id != Bubble::kAnchor &&
-                        x.id != Bubble::kGear) {
+            if (n->imageId == Bubble::kBomb) {
+                remove(*n);
+                for (const engine::RefPtr<Bubble>& x : b.neighbours(n->column, n->row)) {
+                    if (x && x->category != Bubble::kCagePart && x->imageId != Bubble::kAnchor &&
+                        x->imageId != Bubble::kGear && b.onBoard(*x)) {
                         ++e.popped;
-                        remove(bc, br);
+                        remove(*x);
                     }
-                });
-            } else if (n.id == Bubble::kCrackedWood) {
-                remove(c, r);
+                }
+            } else if (n->imageId == Bubble::kCrackedWood) {
+                remove(*n);
             }
-        });
+        }
         if (zombies > 0) {
             // The shot joins the zombies; more than four together go.
-            b.at(at.slot.column, at.slot.row) = {Bubble::kZombie, Bubble::kObstacle};
-            std::vector<Slot> z{at.slot};
-            std::set<Slot> zs{at.slot};
-            for (size_t i = 0; i < z.size(); ++i)
-                forNeighbours(b, z[i].column, z[i].row, [&](int c, int r) {
-                    if (b.at(c, r).id == Bubble::kZombie && zs.insert({c, r}).second)
-                        z.push_back({c, r});
-                });
-            if (z.size() > 4) {
-                for (const Slot& x : z)
-                    remove(x.column, x.row);
-                e.popped += static_cast<int>(z.size());
+            shot->init_Bubble(at.slot.row, at.slot.column, Bubble::kZombie);
+            shot->category = Bubble::kObstacle;
+            BoardRules::clearVisited(b.matrix);
+            const auto horde = BoardRules::linkedGroup(b.matrix, b.bounds, shot.get(), true);
+            if (horde.size() > 4) {
+                for (const engine::RefPtr<Bubble>& x : horde)
+                    remove(*x);
+                e.popped += static_cast<int>(horde.size());
             }
         }
     }
-    dropLoose(b, e.dropped);
+    dropLoose(b, s, e.dropped);
 
     // The freed kitty: a pop that leaves the anchor bare.
-    const int ringAfterPop = anchorNeighbours(b);
-    e.freed = pops && ringAfterPop == 0 && b.at(b.anchor.column, b.anchor.row).present();
+    const int ringAfterPop = anchorNeighbours(b, s.anchor);
+    e.freed = pops && ringAfterPop == 0 && s.anchor.valid() &&
+              b.slot(s.anchor.column, s.anchor.row) != nullptr;
 
     // The turn: where every bubble left goes over the next two seconds, sampled about as
     // often as the edge check looks. What comes into a band bursts; what hung from it drops.
@@ -292,22 +274,22 @@ Effect predict(const Snapshot& s, const Landing& at, int colour) {
             const float u = t / RotateLevel::kTurnSeconds;
             const float phi = degrees * (1.f - (1.f - u) * (1.f - u)) * 3.14159265f / 180.f;
             const float cs = std::cos(phi), sn = std::sin(phi);
-            for (int r = 0; r < b.rows; ++r)
-                for (int c = 0; c < kColumns; ++c) {
-                    if (!b.at(c, r).present() || (Slot{c, r} == b.anchor))
+            for (auto& row : b.matrix)
+                for (engine::RefPtr<Bubble>& x : row) {
+                    if (!x || (Slot{x->column, x->row} == s.anchor))
                         continue;
-                    const Vec2 v = s.world(c, r) - pivot;
+                    const Vec2 v = s.world(x->column, x->row) - pivot;
                     const Vec2 w = pivot + Vec2{v.x * cs + v.y * sn, -v.x * sn + v.y * cs};
                     if (RotateLevel::isInEdgeBand(w)) {
-                        b.at(c, r) = {};
+                        x = nullptr;
                         ++e.flung;
                     }
                 }
         }
-        dropLoose(b, e.dropped);
+        dropLoose(b, s, e.dropped);
     }
-    e.ringCleared = ringBefore - anchorNeighbours(b);
-    e.ringLeft = anchorNeighbours(b);
+    e.ringCleared = ringBefore - anchorNeighbours(b, s.anchor);
+    e.ringLeft = anchorNeighbours(b, s.anchor);
     const Vec2 landed = s.world(at.slot.column, at.slot.row);
     e.closeness = (landed - pivot).length();
     return e;
