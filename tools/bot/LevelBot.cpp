@@ -62,6 +62,8 @@ struct Snapshot {
     // The lowest bubble centre, in board coordinates: below it by more than the hit distance a
     // shot cannot hit anything yet.
     float lowestBubbleY = 1e9f;
+    // Per row: whether it holds a bubble that can stop a shot.
+    std::vector<bool> rowStops;
     int targetLeft = 0;
     std::vector<bool> markedTop;
     // Where a finger may end a shot: above this line and inside the visible frame.
@@ -91,7 +93,12 @@ Landing trace(const Snapshot& s, Vec2 direction) {
             // With every bubble at the centre of its slot, only the shot's row and the two
             // beside it can hold one in reach.
             const int row = static_cast<int>(g.y);
-            hit = BoardRules::shotHit(m, q, HelloWorld::kHitDistance, row - 1, row + 1);
+            const int last = std::min(row + 1, static_cast<int>(s.rowStops.size()) - 1);
+            bool near = false;
+            for (int r = std::max(row - 1, 0); r <= last && !near; ++r)
+                near = s.rowStops[static_cast<size_t>(r)];
+            if (near)
+                hit = BoardRules::shotHit(m, q, HelloWorld::kHitDistance, row - 1, row + 1);
         }
         if (hit) {
             const Vec2 slot = BoardRules::snapSlot(m, bounds, *hit, q);
@@ -260,6 +267,7 @@ Snapshot readScene(const HelloWorld& layer) {
     s.board.rows = s.board.bounds.rows + 1;
     s.board.matrix.assign(static_cast<size_t>(s.board.rows),
                           std::vector<engine::RefPtr<Bubble>>(static_cast<size_t>(kColumns)));
+    s.rowStops.assign(static_cast<size_t>(s.board.rows), false);
     for (int r = 0; r < s.board.bounds.rows; ++r) {
         const auto& row = live[static_cast<size_t>(r)];
         for (int c = 0; c < kColumns && c < static_cast<int>(row.size()); ++c) {
@@ -272,8 +280,10 @@ Snapshot readScene(const HelloWorld& layer) {
             // Where it comes to rest: a bubble still settling is there before the shot arrives.
             copy->setPosition(slotPosition(c, r));
             s.board.matrix[static_cast<size_t>(r)][static_cast<size_t>(c)] = copy;
-            if (b->imageId != Bubble::kBurst)
+            if (b->imageId != Bubble::kBurst) {
                 s.lowestBubbleY = std::min(s.lowestBubbleY, copy->getPosition().y);
+                s.rowStops[static_cast<size_t>(r)] = true;
+            }
         }
     }
     s.boardOrigin = layer.boardLayer() ? layer.boardLayer()->getPosition() : Vec2{};
