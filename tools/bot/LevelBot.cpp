@@ -31,7 +31,7 @@ constexpr float kTouchReach = 420.f;
 
 // The board as the game's rules see it, in a copy the model may change freely: one new bubble
 // per live one (the searches mark the bubbles they visit, and the live ones are the game's),
-// each at the centre of its slot, with an empty row below the last for a shot that settles
+// each where the live one rests, with an empty row below the last for a shot that settles
 // there.
 struct Board {
     BoardRules::Matrix matrix;
@@ -90,7 +90,7 @@ Landing trace(const Snapshot& s, Vec2 direction) {
             // At the top row the shot sticks, touching a bubble or not.
             hit = BoardRules::correctedCell(bounds, g);
         } else if (bounds.contains(g) && q.y >= s.lowestBubbleY - HelloWorld::kHitDistance - 1.f) {
-            // With every bubble at the centre of its slot, only the shot's row and the two
+            // With every bubble close to its slot's centre, only the shot's row and the two
             // beside it can hold one in reach.
             const int row = static_cast<int>(g.y);
             const int last = std::min(row + 1, static_cast<int>(s.rowStops.size()) - 1);
@@ -277,8 +277,10 @@ Snapshot readScene(const HelloWorld& layer) {
             engine::RefPtr<Bubble> copy = Bubble::create();
             copy->init_Bubble(r, c, b->imageId);
             copy->category = b->category;
-            // Where it comes to rest: a bubble still settling is there before the shot arrives.
-            copy->setPosition(slotPosition(c, r));
+            // The game's hit test sees where a bubble is; one still moving (settling into its
+            // slot) is there by the time the shot arrives.
+            copy->setPosition(b->getNumberOfRunningActions() > 0 ? slotPosition(c, r)
+                                                                 : b->getPosition());
             s.board.matrix[static_cast<size_t>(r)][static_cast<size_t>(c)] = copy;
             if (b->imageId != Bubble::kBurst) {
                 s.lowestBubbleY = std::min(s.lowestBubbleY, copy->getPosition().y);
@@ -494,6 +496,18 @@ std::optional<LevelBot::Shot> LevelBot::chooseOnRotatingBoard(const RotateLevel&
     shot.value = list[pick].value;
     shot.touch = RotatingBot::touchAlong(layer, directionOf(degrees));
     return shot;
+}
+
+std::optional<Vec2> LevelBot::predictedSlot(const HelloWorld& layer, Vec2 touch) {
+    if (const auto* rotating = dynamic_cast<const RotateLevel*>(&layer))
+        return RotatingBot::predictedSlot(*rotating, touch);
+    if (!layer.level() || !layer.bubbleCannon)
+        return std::nullopt;
+    const Snapshot s = readScene(layer);
+    const Landing l = trace(s, (touch - s.cannon).getNormalized());
+    if (!l.valid())
+        return std::nullopt;
+    return Vec2{static_cast<float>(l.column), static_cast<float>(l.row)};
 }
 
 HelloWorld* LevelBot::levelOnScreen(GameHarness& harness) {

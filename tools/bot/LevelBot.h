@@ -67,6 +67,9 @@ class LevelBot {
     std::optional<Shot> choose(const HelloWorld& layer);
     // As the greedy player sees it.
     static std::optional<Shot> chooseShot(const HelloWorld& layer);
+    // The slot (column, row) this player expects a shot released at `touch` (the layer's
+    // coordinates) to settle in on the board as it is now, or none when it expects no landing.
+    static std::optional<engine::Vec2> predictedSlot(const HelloWorld& layer, engine::Vec2 touch);
 
     // Steps the harness and plays whatever level is on screen as `play` below does, as this
     // player.

@@ -30,7 +30,7 @@ struct Slot {
 
 // The board as the game's rules see it, in a copy the model may change freely: one new bubble
 // per live one (the searches mark what they visit, and the live bubbles are the game's), each
-// at the centre of its slot in the board layer, with empty rows below the last.
+// where the live one rests in the board layer, with empty rows below the last.
 struct Snapshot {
     BoardRules::Matrix matrix;
     // The grid a landing sees: one row more than the matrix when its bottom row is taken, as
@@ -76,9 +76,12 @@ Snapshot readScene(const RotateLevel& layer) {
             engine::RefPtr<Bubble> copy = Bubble::create();
             copy->init_Bubble(r, c, b->imageId);
             copy->category = b->category;
-            // Where it comes to rest: a bubble still settling is there before the shot arrives.
+            // The game's hit test sees where a bubble is; one still moving (settling into its
+            // slot) is there by the time the shot arrives.
             copy->setPosition(
-                Bubble::calculate_Spritepos({static_cast<float>(c), static_cast<float>(r)}));
+                b->getNumberOfRunningActions() > 0
+                    ? Bubble::calculate_Spritepos({static_cast<float>(c), static_cast<float>(r)})
+                    : b->getPosition());
             s.matrix[static_cast<size_t>(r)][static_cast<size_t>(c)] = copy;
         }
     }
@@ -126,7 +129,7 @@ Landing trace(const Snapshot& s, Vec2 direction) {
         // The game tests the hit in the board layer's space, which turns with the board.
         const Vec2 q = s.toBoard.apply(p);
         const int row = static_cast<int>(Bubble::getPosition_InGrid(q, nullptr).y);
-        // With every bubble at the centre of its slot, only the shot's row and the two beside
+        // With every bubble close to its slot's centre, only the shot's row and the two beside
         // it can hold one in reach, and nothing is in reach outside the board's box.
         const bool nearBoard = q.x >= s.reachBox.getMinX() && q.x <= s.reachBox.getMaxX() &&
                                q.y >= s.reachBox.getMinY() && q.y <= s.reachBox.getMaxY();
@@ -388,4 +391,14 @@ std::optional<LevelBot::Shot> RotatingBot::chooseShot(const RotateLevel& layer) 
     shot.value = chosen.front().value;
     shot.touch = touchAlong(layer, chosen.front().direction);
     return shot;
+}
+
+std::optional<Vec2> RotatingBot::predictedSlot(const RotateLevel& layer, Vec2 touch) {
+    if (!layer.level() || !layer.boardLayer() || !layer.bubbleCannon || !layer.anchorBubble())
+        return std::nullopt;
+    const Snapshot s = readScene(layer);
+    const Landing l = trace(s, (layer.convertToWorldSpace(touch) - s.cannon).getNormalized());
+    if (!l.valid())
+        return std::nullopt;
+    return Vec2{static_cast<float>(l.slot.column), static_cast<float>(l.slot.row)};
 }

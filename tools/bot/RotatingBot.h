@@ -29,4 +29,6 @@ class RotatingBot {
     static std::vector<Option> optionsFor(const RotateLevel& layer, int colour);
     // Where a finger ends a shot along `direction`, in the layer's coordinates.
     static engine::Vec2 touchAlong(const RotateLevel& layer, engine::Vec2 direction);
+    // As LevelBot::predictedSlot, on the board as it stands (turned or not).
+    static std::optional<engine::Vec2> predictedSlot(const RotateLevel& layer, engine::Vec2 touch);
 };
