@@ -29,6 +29,9 @@ function(starpop_unity_by_folder target folder)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC warns of a class whose base lies in an anonymous namespace when the class is defined
+  # outside the main file (a test fixture's tests, say); in a unity build every file is.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH rel ${folder} ${source})
