@@ -23,9 +23,12 @@ endmacro()
 # own folder's unit. A file whose file-local names clash with a neighbour's is listed after
 # ALONE (relative to <folder>) and compiles alone. STARPOP_UNITY=OFF compiles every file alone.
 option(STARPOP_UNITY "Compile each source folder of the engine, the game and the tests as one unit" ON)
+# INSTALLED marks a library of the installed game: a sanitizer build compiles it file by file,
+# because AddressSanitizer writes each unit's file name into the binary, and a unity unit's
+# lies in the build tree, which the installed game must not name (scripts/check-package).
 function(starpop_unity_by_folder target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ALONE")
-  if(NOT STARPOP_UNITY)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "INSTALLED" "" "ALONE")
+  if(NOT STARPOP_UNITY OR (arg_INSTALLED AND STARPOP_SANITIZE))
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
