@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -65,7 +67,76 @@ bool jpegHeader(const unsigned char* p, size_t n, ImageDecoder::Header& header) 
     }
 }
 
+// Decoded pictures kept by their file's bytes (see keepDecoded). Decoders run on worker
+// threads, so every use takes the lock.
+class KeptPictures {
+  public:
+    ~KeptPictures() { setLimit(0); }
+
+    void setLimit(size_t maxBytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        limit_ = maxBytes;
+        trim();
+    }
+    size_t held() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+    // A copy of the picture these bytes decoded to, or null.
+    SDL_Surface* find(const unsigned char* bytes, size_t size) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const Picture& p : pictures_)
+            if (p.bytes.size() == size && std::memcmp(p.bytes.data(), bytes, size) == 0)
+                return SDL_DuplicateSurface(p.surface);
+        return nullptr;
+    }
+    void keep(const unsigned char* bytes, size_t size, SDL_Surface* decoded) {
+        const size_t pixels = static_cast<size_t>(decoded->pitch) * static_cast<size_t>(decoded->h);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pixels > limit_)
+            return;
+        SDL_Surface* copy = SDL_DuplicateSurface(decoded);
+        if (!copy)
+            return;
+        pictures_.push_back({std::vector<unsigned char>(bytes, bytes + size), copy, pixels});
+        held_ += pixels;
+        trim();
+    }
+
+  private:
+    struct Picture {
+        std::vector<unsigned char> bytes;
+        SDL_Surface* surface;
+        size_t pixelBytes;
+    };
+    void trim() {
+        while (held_ > limit_ && !pictures_.empty()) {
+            held_ -= pictures_.front().pixelBytes;
+            SDL_FreeSurface(pictures_.front().surface);
+            pictures_.pop_front();
+        }
+    }
+
+    std::mutex mutex_;
+    size_t limit_ = 0;
+    size_t held_ = 0;
+    std::deque<Picture> pictures_;  // oldest first
+};
+
+KeptPictures& keptPictures() {
+    static KeptPictures pictures;
+    return pictures;
+}
+
 }  // namespace
+
+void ImageDecoder::keepDecoded(size_t maxBytes) {
+    keptPictures().setLimit(maxBytes);
+}
+
+size_t ImageDecoder::keptBytes() {
+    return keptPictures().held();
+}
 
 bool ImageDecoder::readHeader(const unsigned char* bytes, size_t size, Header& header) {
     if (!bytes)
@@ -90,6 +161,8 @@ SDL_Surface* ImageDecoder::decode(const void* bytes, size_t size, const std::str
         ENGINE_LOGE("Image: '%s' is too large to decode", name.c_str());
         return nullptr;
     }
+    if (SDL_Surface* kept = keptPictures().find(p, size))
+        return kept;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) {
         ENGINE_LOGE("Image: cannot read '%s': %s", name.c_str(), SDL_GetError());
@@ -109,6 +182,7 @@ SDL_Surface* ImageDecoder::decode(const void* bytes, size_t size, const std::str
         SDL_FreeSurface(decoded);
         return nullptr;
     }
+    keptPictures().keep(p, size, decoded);
     return decoded;
 }
 

@@ -34,6 +34,14 @@ class ImageDecoder {
     static SDL_Surface* decode(const void* bytes, size_t size, const std::string& name);
     // The same for a file; only regular files up to kMaxFileBytes are read.
     static SDL_Surface* decodeFile(const std::string& path);
+
+    // A process that decodes the same files over and over (a test suite starting the game
+    // again and again) may keep what it decoded, up to `maxBytes` of pixels, oldest given up
+    // first: the same bytes then give a copy of the kept pixels instead of a second decode.
+    // 0, the default, keeps nothing and frees what was kept. Refused files are never kept.
+    static void keepDecoded(size_t maxBytes);
+    // The pixel bytes kept now.
+    static size_t keptBytes();
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 #include "engine/core/Scene.h"
 #include "engine/events/KeyCode.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/ImageDecoder.h"
 #include "gameplay/HelloWorld.h"
 #include "menus/GameOverPage.h"
 #include "menus/MainPage.h"
@@ -268,8 +269,11 @@ class DamagedAssetsTest : public ::testing::Test {
     void SetUp() override {
         if (!haveAssets())
             GTEST_SKIP() << "no generated assets in " << kAssets;
+        // Every case starts the game over the same pictures but one: decode each once.
+        ImageDecoder::keepDecoded(256u << 20);
     }
     void TearDown() override {
+        ImageDecoder::keepDecoded(0);
         AudioEngine::destroyInstance();
         MainPage::soundManager = SoundManager{};
     }
