@@ -269,8 +269,10 @@ void Application::toggleLiveStats() {
 bool Application::render() {
     Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
     if (renderer && !options_.headless) {
-        // A window keeps what it showed: frames that show nothing new cost no drawing.
+        // A window keeps what it showed: frames that show nothing new cost no drawing, and
+        // in software those that show a little new cost only that.
         renderer->setSkipUnchangedFrames(true);
+        renderer->setRedrawChangedRegions(true);
         if (needsRender_)
             renderer->invalidateLastFrame();
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/Director.h"
@@ -169,6 +170,8 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
 }
 
 Renderer::~Renderer() {
+    if (sdl_)
+        dropScaledCopies();
     Texture::forgetRenderer(*this);
     if (Director::hasInstance() && Director::getInstance()->getRenderer() == this) {
         Director::getInstance()->setRenderer(nullptr);
@@ -188,21 +191,373 @@ Size Renderer::getOutputSize() const {
 
 // ---- frame -----------------------------------------------------------------------------------
 
-void Renderer::drawFrame(Node& scene) {
-    scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
-    sameAsLastFrame(currentMapping());
-    drawQueued();
+namespace {
+
+// Beyond this many edits between two frames' draw lists the frame is drawn whole.
+constexpr int kMaxEdits = 160;
+// At most this many damage rectangles; more are merged.
+constexpr size_t kMaxRegions = 8;
+// Regions covering more of the target than this are drawn as one full frame.
+constexpr double kMaxRegionShare = 0.55;
+// Scaled copies kept for partial drawing, as a share of the target's own bytes.
+constexpr size_t kScaledCopyBudgetTargets = 2;
+
+uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
-void Renderer::drawQueued() {
-    if (sdl_) {
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        SDL_RenderClear(sdl_);
+}  // namespace
+
+Renderer::ViewMapping Renderer::currentMapping() {
+    Director* d = Director::getInstance();
+    const Size out = getOutputSize();
+    if (!warnedFrameSize_ && out.width > 0 && d->getFrameSize() != out) {
+        ENGINE_LOGW("Renderer: drawing %gx%g pixels but the director's frame is %gx%g",
+                    static_cast<double>(out.width), static_cast<double>(out.height),
+                    static_cast<double>(d->getFrameSize().width),
+                    static_cast<double>(d->getFrameSize().height));
+        warnedFrameSize_ = true;
     }
-    flush();
-    lastFrameValid_ = true;
+    return {d->getViewScale(), d->designToFrame({0, 0})};
+}
+
+void Renderer::prepareFrame(const ViewMapping& m) {
+    ++frameNumber_;
+    sorted_ = commands_;
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+
+    pixelVertices_.resize(vertices_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        Vertex v = vertices_[i];
+        v.position = {std::clamp(m.origin.x + v.position.x * m.scale, -kMaxPixelCoordinate,
+                                 kMaxPixelCoordinate),
+                      std::clamp(m.origin.y - v.position.y * m.scale, -kMaxPixelCoordinate,
+                                 kMaxPixelCoordinate)};
+        v.texCoord = {std::clamp(v.texCoord.x, 0.f, 1.f), std::clamp(v.texCoord.y, 0.f, 1.f)};
+        pixelVertices_[i] = v;
+    }
+
+    const Size out = getOutputSize();
+    const PixelRect target{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    auto clampPx = [](float v) {
+        return static_cast<int>(std::clamp(v, -kMaxPixelCoordinate, kMaxPixelCoordinate));
+    };
+    std::vector<Rect> clipStack;
+    bool clipped = false;
+    PixelRect clip;
+    auto updateClip = [&] {
+        clipped = !clipStack.empty();
+        if (!clipped)
+            return;
+        const Rect& r = clipStack.back();
+        // Design y up → pixel y down: the rectangle's top edge is its smallest pixel row.
+        const int x0 = clampPx(std::floor(m.origin.x + r.getMinX() * m.scale));
+        const int x1 = clampPx(std::ceil(m.origin.x + r.getMaxX() * m.scale));
+        const int y0 = clampPx(std::floor(m.origin.y - r.getMaxY() * m.scale));
+        const int y1 = clampPx(std::ceil(m.origin.y - r.getMinY() * m.scale));
+        clip = {x0, y0, std::max(x0, x1), std::max(y0, y1)};
+    };
+
+    items_.clear();
+    for (const Command& c : sorted_) {
+        if (c.kind == CommandKind::PushClip) {
+            Rect r = c.clip;
+            if (!clipStack.empty()) {
+                const Rect& o = clipStack.back();
+                const float x0 = std::max(r.getMinX(), o.getMinX());
+                const float y0 = std::max(r.getMinY(), o.getMinY());
+                const float x1 = std::min(r.getMaxX(), o.getMaxX());
+                const float y1 = std::min(r.getMaxY(), o.getMaxY());
+                r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+            }
+            clipStack.push_back(r);
+            updateClip();
+            continue;
+        }
+        if (c.kind == CommandKind::PopClip) {
+            if (!clipStack.empty())
+                clipStack.pop_back();
+            updateClip();
+            continue;
+        }
+        if (c.indexCount == 0)
+            continue;
+        Item item{};
+        item.texture = c.texture;
+        item.textureId = c.texture ? c.texture->getDrawIdentity() : 0;
+        item.blend = c.blend;
+        item.clipped = clipped;
+        item.clip = clipped ? clip : target;
+        item.firstVertex = c.firstVertex;
+        item.vertexCount = c.vertexCount;
+        item.firstIndex = c.firstIndex;
+        item.indexCount = c.indexCount;
+        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate;
+        float x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
+        for (size_t i = 0; i < c.vertexCount; ++i) {
+            const Vec2 p = pixelVertices_[c.firstVertex + i].position;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        // Two pixels of margin: rounding of copies and turned copies, and triangle edges.
+        const PixelRect raw{clampPx(std::floor(x0)) - 2, clampPx(std::floor(y0)) - 2,
+                            clampPx(std::ceil(x1)) + 2, clampPx(std::ceil(y1)) + 2};
+        item.bounds = raw.intersect(item.clip).intersect(target);
+        if (item.bounds.empty())
+            continue;  // touches no pixel
+        QuadCopy copy;
+        if (software_ && c.texture && c.vertexCount == 4 &&
+            copyableQuad(*reinterpret_cast<const Vertex(*)[4]>(&pixelVertices_[c.firstVertex]),
+                         *c.texture, copy)) {
+            item.copy = true;
+            item.copyRect = {copy.src.x,
+                             copy.src.y,
+                             copy.src.w,
+                             copy.src.h,
+                             copy.dst.x,
+                             copy.dst.y,
+                             copy.dst.w,
+                             copy.dst.h,
+                             static_cast<float>(copy.angle),
+                             static_cast<uint8_t>(copy.flip),
+                             {copy.color.r, copy.color.g, copy.color.b, copy.color.a}};
+            item.scaledCopy = copy.angle == 0 && copy.flip == SDL_FLIP_NONE &&
+                              (copy.src.w != static_cast<int>(copy.dst.w) ||
+                               copy.src.h != static_cast<int>(copy.dst.h));
+            const PixelRect dst{static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y),
+                                static_cast<int>(copy.dst.x + copy.dst.w),
+                                static_cast<int>(copy.dst.y + copy.dst.h)};
+            item.cutByClip =
+                item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
+        }
+        uint64_t h = 14695981039346656037ull;
+        h = hashBytes(h, &vertices_[c.firstVertex], c.vertexCount * sizeof(Vertex));
+        h = hashBytes(h, &indices_[c.firstIndex], c.indexCount * sizeof(int));
+        h = hashBytes(h, &item.textureId, sizeof item.textureId);
+        item.hash = h;
+        items_.push_back(item);
+    }
+    buildBatches();
+}
+
+void Renderer::buildBatches() {
+    batchCount_ = 0;
+    auto sameKey = [](const Batch& b, const Item& it) {
+        return b.texture == it.texture && b.blend == it.blend && b.clipped == it.clipped &&
+               (!it.clipped || b.clip == it.clip);
+    };
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        size_t join = batchCount_;
+        for (size_t k = batchCount_; k-- > 0;) {
+            const Batch& b = batches_[k];
+            if (sameKey(b, it)) {
+                join = k;
+                break;
+            }
+            if (!reorderBatches_ || b.bounds.overlaps(it.bounds)) {
+                // Jumping over it would change the order of overlapping pixels, unless no
+                // single command of it meets this one.
+                bool meets = !reorderBatches_;
+                for (size_t j = 0; !meets && j < b.items.size(); ++j)
+                    meets = items_[b.items[j]].bounds.overlaps(it.bounds);
+                if (meets)
+                    break;
+            }
+        }
+        if (join == batchCount_) {
+            if (batches_.size() <= batchCount_)
+                batches_.emplace_back();
+            Batch& b = batches_[batchCount_++];
+            b.texture = it.texture;
+            b.blend = it.blend;
+            b.clipped = it.clipped;
+            b.clip = it.clip;
+            b.bounds = {};
+            b.items.clear();
+        }
+        Batch& b = batches_[join];
+        b.items.push_back(i);
+        b.bounds = b.bounds.unite(it.bounds);
+    }
+}
+
+bool Renderer::sameStateAsLastFrame(const ViewMapping& m) const {
+    return lastFrameValid_ && clearColor_ == lastClearColor_ &&
+           getOutputSize() == lastOutputSize_ && m.scale == lastScale_ && m.origin == lastOrigin_;
+}
+
+bool Renderer::itemsEqual(const Item& old, const Item& now) const {
+    return old.hash == now.hash && old.textureId == now.textureId && old.blend == now.blend &&
+           old.clipped == now.clipped && old.clip == now.clip &&
+           old.vertexCount == now.vertexCount && old.indexCount == now.indexCount &&
+           std::memcmp(&lastVertices_[old.firstVertex], &vertices_[now.firstVertex],
+                       now.vertexCount * sizeof(Vertex)) == 0 &&
+           std::memcmp(&lastIndices_[old.firstIndex], &indices_[now.firstIndex],
+                       now.indexCount * sizeof(int)) == 0;
+}
+
+bool Renderer::findDamage(std::vector<PixelRect>& out) {
+    out.clear();
+    const size_t n = lastItems_.size(), m = items_.size();
+    oldMatched_.assign(n, 0);
+    newMatched_.assign(m, 0);
+    // Common head and tail first; what is left is diffed (shortest edit script), so that a
+    // command drawn in a new place in the order counts as changed.
+    size_t head = 0;
+    while (head < n && head < m && itemsEqual(lastItems_[head], items_[head])) {
+        oldMatched_[head] = newMatched_[head] = 1;
+        ++head;
+    }
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head &&
+           itemsEqual(lastItems_[n - 1 - tail], items_[m - 1 - tail])) {
+        oldMatched_[n - 1 - tail] = newMatched_[m - 1 - tail] = 1;
+        ++tail;
+    }
+    const int a = static_cast<int>(n - head - tail), b = static_cast<int>(m - head - tail);
+    if (a > 0 && b > 0) {
+        const int limit = std::min(a + b, kMaxEdits);
+        const int width = 2 * limit + 3;
+        const int offset = limit + 1;
+        diffV_.assign(static_cast<size_t>(width), 0);
+        diffTrace_.clear();
+        int found = -1;
+        for (int d = 0; d <= limit && found < 0; ++d) {
+            diffTrace_.insert(diffTrace_.end(), diffV_.begin(), diffV_.end());
+            for (int k = -d; k <= d; k += 2) {
+                int x = (k == -d || (k != d && diffV_[k - 1 + offset] < diffV_[k + 1 + offset]))
+                            ? diffV_[k + 1 + offset]
+                            : diffV_[k - 1 + offset] + 1;
+                int y = x - k;
+                while (x < a && y < b &&
+                       itemsEqual(lastItems_[head + static_cast<size_t>(x)],
+                                  items_[head + static_cast<size_t>(y)])) {
+                    ++x;
+                    ++y;
+                }
+                diffV_[k + offset] = x;
+                if (x >= a && y >= b) {
+                    found = d;
+                    break;
+                }
+            }
+        }
+        if (found < 0)
+            return false;
+        // Walk the edit script back; its diagonal steps are the commands both frames draw.
+        int x = a, y = b;
+        auto match = [&] {
+            --x;
+            --y;
+            oldMatched_[head + static_cast<size_t>(x)] = 1;
+            newMatched_[head + static_cast<size_t>(y)] = 1;
+        };
+        for (int d = found; d > 0; --d) {
+            const int* v = &diffTrace_[static_cast<size_t>(d) * static_cast<size_t>(width)];
+            const int k = x - y;
+            const int prevK =
+                (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? k + 1 : k - 1;
+            const int prevX = v[prevK + offset];
+            const int prevY = prevX - prevK;
+            while (x > prevX && y > prevY)
+                match();
+            x = prevX;
+            y = prevY;
+        }
+        while (x > 0 && y > 0)
+            match();
+    }
+    std::vector<PixelRect>& rects = out;
+    for (size_t i = 0; i < n; ++i) {
+        if (!oldMatched_[i])
+            rects.push_back(lastItems_[i].bounds);
+    }
+    for (size_t i = 0; i < m; ++i) {
+        if (!newMatched_[i])
+            rects.push_back(items_[i].bounds);
+    }
+    if (rects.empty())
+        return true;
+
+    const Size outSize = getOutputSize();
+    const int64_t targetArea =
+        static_cast<int64_t>(outSize.width) * static_cast<int64_t>(outSize.height);
+    const auto maxArea = static_cast<int64_t>(static_cast<double>(targetArea) * kMaxRegionShare);
+    // Merge what overlaps or nearly touches, and grow regions over whole clipped scaled
+    // copies they cut, until nothing changes; then down to a few by least added area.
+    constexpr int64_t kSlack = 48 * 48;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int64_t total = 0;
+        for (const PixelRect& r : rects)
+            total += r.area();
+        if (total > maxArea * 2 && rects.size() > 1) {
+            PixelRect all;
+            for (const PixelRect& r : rects)
+                all = all.unite(r);
+            rects.assign(1, all);
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const PixelRect u = rects[i].unite(rects[j]);
+                if (rects[i].overlaps(rects[j]) ||
+                    u.area() <= rects[i].area() + rects[j].area() + kSlack) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    j = i;
+                    changed = true;
+                }
+            }
+        }
+        for (const Item& it : items_) {
+            if (!it.cutByClip)
+                continue;
+            for (PixelRect& r : rects) {
+                if (r.overlaps(it.bounds) && !r.contains(it.bounds)) {
+                    r = r.unite(it.bounds);
+                    changed = true;
+                }
+            }
+        }
+        while (rects.size() > kMaxRegions) {
+            size_t bi = 0, bj = 1;
+            int64_t best = std::numeric_limits<int64_t>::max();
+            for (size_t i = 0; i < rects.size(); ++i) {
+                for (size_t j = i + 1; j < rects.size(); ++j) {
+                    const int64_t extra =
+                        rects[i].unite(rects[j]).area() - rects[i].area() - rects[j].area();
+                    if (extra < best) {
+                        best = extra;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            }
+            rects[bi] = rects[bi].unite(rects[bj]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+            changed = true;
+        }
+    }
+    int64_t total = 0;
+    for (const PixelRect& r : rects)
+        total += r.area();
+    return total <= maxArea;
+}
+
+void Renderer::drawFrame(Node& scene) {
+    scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
+    prepareFrame(currentMapping());
+    drawFull();
+    finishFrame(true);
 }
 
 void Renderer::present() {
@@ -212,54 +567,320 @@ void Renderer::present() {
 
 bool Renderer::renderScene(Node& scene) {
     scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
-    const bool same = sameAsLastFrame(currentMapping());
-    if (skipUnchanged_ && same && pendingScreenshot_.empty()) {
-        discardQueued();
-        ++framesSkipped_;
-        return false;
+    const ViewMapping m = currentMapping();
+    prepareFrame(m);
+    const bool sameState = sameStateAsLastFrame(m);
+    std::vector<PixelRect> damage;
+    bool partial = false;
+    if (sameState && (skipUnchanged_ || (redrawChangedRegions_ && software_))) {
+        partial = findDamage(damage);
+        if (partial && damage.empty() && skipUnchanged_ && pendingScreenshot_.empty()) {
+            drawnRegions_.clear();
+            finishFrame(false);
+            ++framesSkipped_;
+            return false;
+        }
+        partial = partial && redrawChangedRegions_ && software_ && !damage.empty();
     }
-    drawQueued();
+    if (partial)
+        drawRegions(damage);
+    else
+        drawFull();
     if (!pendingScreenshot_.empty()) {
         const std::string path = std::move(pendingScreenshot_);
         pendingScreenshot_.clear();
         if (saveScreenshot(path))
             ENGINE_LOGI("Renderer: screenshot written to %s", path.c_str());
     }
-    present();
+    if (partial) {
+        ++framesPartial_;
+        for (const PixelRect& r : damage)
+            partialPixels_ += static_cast<uint64_t>(r.area());
+        presentRegions(damage);
+    } else {
+        present();
+    }
+    finishFrame(true);
     return true;
 }
 
-bool Renderer::sameAsLastFrame(const ViewMapping& m) {
-    keys_.clear();
-    keys_.reserve(commands_.size());
-    for (const Command& c : commands_) {
-        keys_.push_back({c.kind, c.blend, c.texture ? c.texture->getDrawIdentity() : 0, c.globalZ,
-                         c.vertexCount, c.indexCount, c.clip});
+void Renderer::presentRegions(const std::vector<PixelRect>& regions) {
+    if (!sdl_)
+        return;
+    SDL_Window* window = SDL_RenderGetWindow(sdl_);
+    if (!window) {
+        SDL_RenderFlush(sdl_);
+        return;
     }
-    const Size out = getOutputSize();
-    auto sameBytes = [](const auto& a, const auto& b) {
-        return a.size() == b.size() &&
-               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
-    };
-    const bool same = lastFrameValid_ && clearColor_ == lastClearColor_ && out == lastOutputSize_ &&
-                      m.scale == lastScale_ && m.origin == lastOrigin_ && keys_ == lastKeys_ &&
-                      sameBytes(vertices_, lastVertices_) && sameBytes(indices_, lastIndices_);
-    if (!same) {
-        lastKeys_.swap(keys_);
-        lastVertices_ = vertices_;
-        lastIndices_ = indices_;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(regions.size());
+    for (const PixelRect& r : regions)
+        rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    SDL_RenderFlush(sdl_);
+    // The window's surface keeps the rest of the frame; only the regions go to the screen.
+    if (SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0) {
+        SDL_RenderPresent(sdl_);
+    }
+}
+
+void Renderer::finishFrame(bool drawn) {
+    if (drawn) {
+        lastItems_.swap(items_);
+        lastVertices_.swap(vertices_);
+        lastIndices_.swap(indices_);
         lastClearColor_ = clearColor_;
-        lastOutputSize_ = out;
+        lastOutputSize_ = getOutputSize();
+        const ViewMapping m = currentMapping();
         lastScale_ = m.scale;
         lastOrigin_ = m.origin;
+        lastFrameValid_ = true;
+        lastDrawCalls_ = drawCalls_;
+        lastTriangles_ = triangles_;
+        if (recordBatches_)
+            recordBatchInfo();
     }
-    return same;
+    discardQueued();
 }
 
 void Renderer::discardQueued() {
     vertices_.clear();
     indices_.clear();
     commands_.clear();
+    sorted_.clear();
+    items_.clear();
+}
+
+void Renderer::recordBatchInfo() {
+    batchInfo_.clear();
+    for (size_t k = 0; k < batchCount_; ++k) {
+        const Batch& b = batches_[k];
+        BatchInfo info;
+        if (b.texture) {
+            info.texture = b.texture->getPath();
+            info.texturePixelsWide = b.texture->getPixelsWide();
+            info.texturePixelsHigh = b.texture->getPixelsHigh();
+        }
+        info.blend = b.blend;
+        info.clipped = b.clipped;
+        info.commands = b.items.size();
+        batchInfo_.push_back(std::move(info));
+    }
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Renderer::setClip(const PixelRect* clip) {
+    if (!sdl_)
+        return;
+    if (!clip) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    SDL_Rect px{clip->x0, clip->y0, std::max(0, clip->x1 - clip->x0),
+                std::max(0, clip->y1 - clip->y0)};
+    if (px.w == 0 || px.h == 0) {
+        // SDL treats an empty clip rectangle as "no clipping"; clip to an off-screen pixel.
+        px = {-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(sdl_, &px);
+}
+
+void Renderer::drawFull() {
+    drawCalls_ = 0;
+    triangles_ = 0;
+    const Size out = getOutputSize();
+    drawnRegions_.assign(1, {0, 0, static_cast<int>(out.width), static_cast<int>(out.height)});
+    if (!sdl_)
+        return;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(sdl_);
+    for (size_t k = 0; k < batchCount_; ++k) {
+        const Batch& b = batches_[k];
+        drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr);
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
+    drawCalls_ = 0;
+    triangles_ = 0;
+    drawnRegions_ = regions;
+    if (!sdl_)
+        return;
+    for (const PixelRect& r : regions) {
+        // A clear ignores the clip; fill the region instead, with the same pixel value.
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_RenderFillRect(sdl_, &fill);
+        for (size_t k = 0; k < batchCount_; ++k) {
+            const Batch& b = batches_[k];
+            if (!b.bounds.overlaps(r))
+                continue;
+            const PixelRect clip = b.clipped ? b.clip.intersect(r) : r;
+            if (clip.empty())
+                continue;
+            drawBatch(b, &r, &clip);
+        }
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip) {
+    SDL_Texture* device = nullptr;
+    if (batch.texture) {
+        device = batch.texture->deviceTextureFor(*this);
+        if (!device)
+            return;
+        SDL_SetTextureBlendMode(device, sdlBlend(batch.blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(batch.blend));
+    }
+    setClip(clip);
+    batchVertices_.clear();
+    batchIndices_.clear();
+    bool drew = false;
+    for (size_t index : batch.items) {
+        const Item& it = items_[index];
+        if (region && !it.bounds.overlaps(*region))
+            continue;
+        drew = true;
+        // SDL's software backend turns axis-aligned quads into copies only when their
+        // corners are exact, and then loses a quarter turn of the texture; its triangles
+        // sample a texel off. Upright and turned quads go over as exact copies instead.
+        if (it.copy) {
+            submitBatch(device);
+            const CopyRect& c = it.copyRect;
+            const PixelRect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY),
+                                static_cast<int>(c.dstX + c.dstW),
+                                static_cast<int>(c.dstY + c.dstH)};
+            if (region && it.scaledCopy && !it.cutByClip && !clip->contains(dst)) {
+                drawScaledCopy(it, device, batch.blend);
+                setClip(clip);
+            } else {
+                const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+                const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
+                SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(device, c.color.a);
+                if (SDL_RenderCopyExF(sdl_, device, &src, &dstF, c.angle, nullptr,
+                                      static_cast<SDL_RendererFlip>(c.flip)) != 0) {
+                    ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
+                }
+                SDL_SetTextureColorMod(device, 255, 255, 255);
+                SDL_SetTextureAlphaMod(device, 255);
+            }
+            triangles_ += 2;
+            continue;
+        }
+        const int base = static_cast<int>(batchVertices_.size());
+        batchVertices_.insert(
+            batchVertices_.end(),
+            pixelVertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex),
+            pixelVertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex + it.vertexCount));
+        for (size_t i = 0; i < it.indexCount; ++i)
+            batchIndices_.push_back(base + indices_[it.firstIndex + i]);
+    }
+    submitBatch(device);
+    if (drew)
+        ++drawCalls_;
+}
+
+void Renderer::submitBatch(SDL_Texture* device) {
+    if (batchIndices_.empty()) {
+        batchVertices_.clear();
+        return;
+    }
+    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(batchVertices_.data());
+    if (SDL_RenderGeometry(sdl_, device, sdlVertices, static_cast<int>(batchVertices_.size()),
+                           batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0) {
+        ENGINE_LOGW("Renderer: geometry refused: %s", SDL_GetError());
+    } else {
+        triangles_ += batchIndices_.size() / 3;
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+// A scaled copy cut by a region: SDL would scale only the part inside, sampling it anew.
+// Scaled whole into a texture of its drawn size (as SDL itself does at the target's edges)
+// and copied from there one to one, the part is exactly the part of the whole.
+void Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend) {
+    const CopyRect& c = item.copyRect;
+    SDL_Texture* scaled = scaledCopyFor(item, device);
+    SDL_SetTextureBlendMode(device, sdlBlend(blend));
+    if (!scaled) {
+        if (!warnedScaledCopy_)
+            ENGINE_LOGW("Renderer: no scaled copy (%s); the next frame is drawn whole",
+                        SDL_GetError());
+        warnedScaledCopy_ = true;
+        lastFrameValid_ = false;
+        return;
+    }
+    SDL_SetTextureBlendMode(scaled, sdlBlend(blend));
+    SDL_SetTextureColorMod(scaled, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(scaled, c.color.a);
+    const SDL_Rect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY), static_cast<int>(c.dstW),
+                       static_cast<int>(c.dstH)};
+    if (SDL_RenderCopy(sdl_, scaled, nullptr, &dst) != 0)
+        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
+}
+
+SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
+    const CopyRect& c = item.copyRect;
+    const int w = static_cast<int>(c.dstW), h = static_cast<int>(c.dstH);
+    for (ScaledCopy& s : scaledCopies_) {
+        if (s.textureId == item.textureId && s.srcX == c.srcX && s.srcY == c.srcY &&
+            s.srcW == c.srcW && s.srcH == c.srcH && s.w == w && s.h == h) {
+            s.lastUsed = frameNumber_;
+            return s.target;
+        }
+    }
+    Uint32 format = 0;
+    if (SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr) != 0)
+        return nullptr;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const Size out = getOutputSize();
+    const size_t budget = kScaledCopyBudgetTargets * static_cast<size_t>(out.width) *
+                          static_cast<size_t>(out.height) * 4;
+    // Least recently used go first; what is in use this frame stays.
+    while (scaledCopyBytes_ + bytes > budget && !scaledCopies_.empty()) {
+        auto oldest = std::min_element(
+            scaledCopies_.begin(), scaledCopies_.end(),
+            [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
+        if (oldest->lastUsed == frameNumber_)
+            break;
+        SDL_DestroyTexture(oldest->target);
+        scaledCopyBytes_ -= oldest->bytes;
+        scaledCopies_.erase(oldest);
+    }
+    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target)
+        return nullptr;
+    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(device, 255, 255, 255);
+    SDL_SetTextureAlphaMod(device, 255);
+    const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+    const bool ok =
+        SDL_SetRenderTarget(sdl_, target) == 0 && SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    if (!ok) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    scaledCopies_.push_back(
+        {item.textureId, c.srcX, c.srcY, c.srcW, c.srcH, w, h, target, frameNumber_, bytes});
+    scaledCopyBytes_ += bytes;
+    return target;
+}
+
+void Renderer::dropScaledCopies() {
+    for (ScaledCopy& s : scaledCopies_)
+        SDL_DestroyTexture(s.target);
+    scaledCopies_.clear();
+    scaledCopyBytes_ = 0;
 }
 
 // ---- queueing --------------------------------------------------------------------------------
@@ -355,173 +976,6 @@ void Renderer::popClipRect(float globalZ) {
     c.kind = CommandKind::PopClip;
     c.globalZ = globalZ;
     commands_.push_back(c);
-}
-
-// ---- flushing --------------------------------------------------------------------------------
-
-Renderer::ViewMapping Renderer::currentMapping() {
-    Director* d = Director::getInstance();
-    const Size out = getOutputSize();
-    if (!warnedFrameSize_ && out.width > 0 && d->getFrameSize() != out) {
-        ENGINE_LOGW("Renderer: drawing %gx%g pixels but the director's frame is %gx%g",
-                    static_cast<double>(out.width), static_cast<double>(out.height),
-                    static_cast<double>(d->getFrameSize().width),
-                    static_cast<double>(d->getFrameSize().height));
-        warnedFrameSize_ = true;
-    }
-    return {d->getViewScale(), d->designToFrame({0, 0})};
-}
-
-void Renderer::applyClip(const ViewMapping& m) {
-    if (!sdl_)
-        return;
-    if (clipStack_.empty()) {
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        return;
-    }
-    const Rect& r = clipStack_.back();
-    // Design y up → pixel y down: the rectangle's top edge is its smallest pixel row.
-    const float x0 = std::floor(m.origin.x + r.getMinX() * m.scale);
-    const float x1 = std::ceil(m.origin.x + r.getMaxX() * m.scale);
-    const float y0 = std::floor(m.origin.y - r.getMaxY() * m.scale);
-    const float y1 = std::ceil(m.origin.y - r.getMinY() * m.scale);
-    auto clampPx = [](float v) {
-        return static_cast<int>(std::clamp(v, -kMaxPixelCoordinate, kMaxPixelCoordinate));
-    };
-    SDL_Rect px{clampPx(x0), clampPx(y0), std::max(0, clampPx(x1) - clampPx(x0)),
-                std::max(0, clampPx(y1) - clampPx(y0))};
-    if (px.w == 0 || px.h == 0) {
-        // SDL treats an empty clip rectangle as "no clipping"; clip to an off-screen pixel.
-        px = {-2, -2, 1, 1};
-    }
-    SDL_RenderSetClipRect(sdl_, &px);
-}
-
-void Renderer::drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m, size_t begin,
-                         size_t end) {
-    if (!sdl_)
-        return;
-    SDL_Texture* device = nullptr;
-    if (texture) {
-        device = texture->deviceTextureFor(*this);
-        if (!device)
-            return;
-        SDL_SetTextureBlendMode(device, sdlBlend(blend));
-    } else {
-        SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
-    }
-    batchVertices_.clear();
-    batchIndices_.clear();
-    for (size_t k = begin; k < end; ++k) {
-        const Command& c = sorted_[k];
-        const size_t first = batchVertices_.size();
-        for (size_t i = 0; i < c.vertexCount; ++i) {
-            Vertex v = vertices_[c.firstVertex + i];
-            v.position = {std::clamp(m.origin.x + v.position.x * m.scale, -kMaxPixelCoordinate,
-                                     kMaxPixelCoordinate),
-                          std::clamp(m.origin.y - v.position.y * m.scale, -kMaxPixelCoordinate,
-                                     kMaxPixelCoordinate)};
-            v.texCoord = {std::clamp(v.texCoord.x, 0.f, 1.f), std::clamp(v.texCoord.y, 0.f, 1.f)};
-            batchVertices_.push_back(v);
-        }
-        // SDL's software backend turns axis-aligned quads into copies only when their
-        // corners are exact, and then loses a quarter turn of the texture; its triangles
-        // sample a texel off. Upright and turned quads go over as exact copies instead.
-        QuadCopy copy;
-        if (software_ && device && c.vertexCount == 4 &&
-            copyableQuad(*reinterpret_cast<const Vertex(*)[4]>(&batchVertices_[first]), *texture,
-                         copy)) {
-            batchVertices_.resize(first);
-            submitBatch(device);
-            SDL_SetTextureColorMod(device, copy.color.r, copy.color.g, copy.color.b);
-            SDL_SetTextureAlphaMod(device, copy.color.a);
-            if (SDL_RenderCopyExF(sdl_, device, &copy.src, &copy.dst, copy.angle, nullptr,
-                                  copy.flip) != 0) {
-                ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-            }
-            SDL_SetTextureColorMod(device, 255, 255, 255);
-            SDL_SetTextureAlphaMod(device, 255);
-            triangles_ += 2;
-            continue;
-        }
-        const int base = static_cast<int>(first);
-        for (size_t i = 0; i < c.indexCount; ++i)
-            batchIndices_.push_back(base + indices_[c.firstIndex + i]);
-    }
-    submitBatch(device);
-    ++drawCalls_;
-}
-
-void Renderer::submitBatch(SDL_Texture* device) {
-    if (batchIndices_.empty()) {
-        batchVertices_.clear();
-        return;
-    }
-    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(batchVertices_.data());
-    if (SDL_RenderGeometry(sdl_, device, sdlVertices, static_cast<int>(batchVertices_.size()),
-                           batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0) {
-        ENGINE_LOGW("Renderer: geometry refused: %s", SDL_GetError());
-    } else {
-        triangles_ += batchIndices_.size() / 3;
-    }
-    batchVertices_.clear();
-    batchIndices_.clear();
-}
-
-void Renderer::flush() {
-    drawCalls_ = 0;
-    triangles_ = 0;
-    sorted_ = commands_;
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
-
-    const ViewMapping m = currentMapping();
-    clipStack_.clear();
-    applyClip(m);
-    size_t k = 0;
-    while (k < sorted_.size()) {
-        const Command& c = sorted_[k];
-        if (c.kind == CommandKind::PushClip) {
-            Rect r = c.clip;
-            if (!clipStack_.empty()) {
-                const Rect& o = clipStack_.back();
-                const float x0 = std::max(r.getMinX(), o.getMinX());
-                const float y0 = std::max(r.getMinY(), o.getMinY());
-                const float x1 = std::min(r.getMaxX(), o.getMaxX());
-                const float y1 = std::min(r.getMaxY(), o.getMaxY());
-                r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-            }
-            clipStack_.push_back(r);
-            applyClip(m);
-            ++k;
-            continue;
-        }
-        if (c.kind == CommandKind::PopClip) {
-            if (!clipStack_.empty())
-                clipStack_.pop_back();
-            applyClip(m);
-            ++k;
-            continue;
-        }
-        size_t end = k + 1;
-        while (end < sorted_.size() && sorted_[end].kind == CommandKind::Triangles &&
-               sorted_[end].texture == c.texture && sorted_[end].blend == c.blend) {
-            ++end;
-        }
-        drawBatch(c.texture, c.blend, m, k, end);
-        k = end;
-    }
-    if (!clipStack_.empty()) {
-        clipStack_.clear();
-        applyClip(m);
-    }
-
-    lastDrawCalls_ = drawCalls_;
-    lastTriangles_ = triangles_;
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    sorted_.clear();
 }
 
 // ---- capture ---------------------------------------------------------------------------------

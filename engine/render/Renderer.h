@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +31,8 @@ struct Vertex {
     Vec2 texCoord;  // 0..1 over the texture, top-left origin
 };
 
-// Collects the triangles of one frame, sorts them by global z (stable), batches consecutive
-// ones of the same texture and blend mode, and draws them through an SDL renderer scaled from
+// Collects the triangles of one frame, sorts them by global z (stable), batches those of the
+// same texture, blend mode and clip, and draws them through an SDL renderer scaled from
 // design units to window pixels by the director's view (the no-border mapping).
 //
 // Drawing calls (drawTriangles, drawQuad, clip) are meant for Node::draw during renderScene;
@@ -61,16 +62,71 @@ class Renderer {
     void drawFrame(Node& scene);
     void present();
 
-    // Skip frames that show nothing new (off by default). A frame is the same when its
-    // draw list is: every command, vertex, index, texture (by draw identity), clip, the clear
-    // colour, the output size and the view mapping. Whatever changed the scene, be it a node's
-    // transform, frame, colour, opacity, visibility or children, a running action, a particle
-    // system or a custom draw, shows there; so a skipped frame is pixel-identical to a redraw.
+    // Skip frames that show nothing new (off by default). A frame is the same when what it
+    // draws is: every visible command, vertex, index, texture (by draw identity), clip, the
+    // clear colour, the output size and the view mapping. Whatever changed the scene, be it a
+    // node's transform, frame, colour, opacity, visibility or children, a running action, a
+    // particle system or a custom draw, shows there; so a skipped frame is pixel-identical to
+    // a redraw.
     void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
     bool getSkipUnchangedFrames() const { return skipUnchanged_; }
-    // The target no longer holds the last frame (a window exposed or resized): draw the next.
+    // Redraw only the regions that changed since the last drawn frame (off by default): the
+    // old and new screen bounds of every command added, removed or changed, merged into a few
+    // rectangles, each cleared and drawn again with what meets it, and only those presented.
+    // Pixel-identical to a full redraw. Software targets only (a GPU back buffer does not keep
+    // the last frame); a frame that changes much is drawn whole.
+    void setRedrawChangedRegions(bool partial) { redrawChangedRegions_ = partial; }
+    bool getRedrawChangedRegions() const { return redrawChangedRegions_; }
+    // Let a command join an earlier batch of its texture, blend mode and clip when it overlaps
+    // nothing it jumps over, so it cannot change a pixel (on by default; off for comparisons).
+    void setReorderBatches(bool reorder) { reorderBatches_ = reorder; }
+    // The target no longer holds the last frame (a window exposed or resized): draw the next
+    // whole.
     void invalidateLastFrame() { lastFrameValid_ = false; }
     uint64_t getFramesSkipped() const { return framesSkipped_; }
+    // Frames drawn as changed regions only, and the pixels those regions covered.
+    uint64_t getFramesDrawnPartially() const { return framesPartial_; }
+    uint64_t getPartialPixels() const { return partialPixels_; }
+    // The regions the last frame drew, in pixels (one rectangle, the target, for a full
+    // redraw; none for a skipped frame).
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        int64_t area() const {
+            return empty() ? 0 : static_cast<int64_t>(x1 - x0) * static_cast<int64_t>(y1 - y0);
+        }
+        bool overlaps(const PixelRect& o) const {
+            return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+        }
+        bool contains(const PixelRect& o) const {
+            return o.empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1);
+        }
+        PixelRect intersect(const PixelRect& o) const {
+            return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        }
+        PixelRect unite(const PixelRect& o) const {
+            if (empty())
+                return o;
+            if (o.empty())
+                return *this;
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
+        bool operator==(const PixelRect&) const = default;
+    };
+    const std::vector<PixelRect>& getLastDrawnRegions() const { return drawnRegions_; }
+
+    // The batches of the last drawn frame, in drawing order, for tools and tests that ask
+    // which textures cost draw calls. Recorded only while asked for.
+    struct BatchInfo {
+        std::string texture;  // the texture's file, "" for untextured or made from pixels
+        int texturePixelsWide = 0;
+        int texturePixelsHigh = 0;
+        BlendMode blend = BlendMode::Normal;
+        bool clipped = false;
+        size_t commands = 0;
+    };
+    void setRecordBatches(bool record) { recordBatches_ = record; }
+    const std::vector<BatchInfo>& getLastBatches() const { return batchInfo_; }
 
     // Queue triangles; `texture` may be null for untextured colour. Vertices with a
     // non-finite position are refused (the whole call is dropped, logged once).
@@ -89,8 +145,9 @@ class Renderer {
     void pushClipRect(const Rect& worldRect, float globalZ);
     void popClipRect(float globalZ);
 
-    // Draw calls of the last flushed frame: one per batch (consecutive triangles of one
-    // texture and blend mode, in global-z order), however the backend carries it out.
+    // Draw calls of the last drawn frame: one per batch (triangles of one texture, blend mode
+    // and clip, in global-z order but for the reordering above), however the backend carries
+    // it out; a frame drawn in regions counts each batch once per region it is drawn in.
     size_t getDrawCallCount() const { return lastDrawCalls_; }
     size_t getTriangleCount() const { return lastTriangles_; }
 
@@ -123,19 +180,73 @@ class Renderer {
         float scale;
         Vec2 origin;  // pixel position of design (0, 0)
     };
+    // A software copy of one axis-aligned textured quad (see copyableQuad).
+    struct CopyRect {
+        int srcX, srcY, srcW, srcH;
+        float dstX, dstY, dstW, dstH;
+        float angle;
+        uint8_t flip;
+        Color4B color;
+    };
+    // One visible triangles command of a frame, in drawing order, with the clip it is drawn
+    // under and the pixels it can touch.
+    struct Item {
+        Texture* texture;  // only for the frame being drawn
+        uint64_t textureId;
+        BlendMode blend;
+        bool clipped;
+        PixelRect clip;  // as handed to SDL
+        size_t firstVertex, vertexCount, firstIndex, indexCount;
+        PixelRect bounds;  // within the clip and the target
+        uint64_t hash;
+        bool copy;
+        // A plain (unturned, unflipped) scaled copy: SDL works out a clipped one's source
+        // rectangle anew, so cutting it with a damage rectangle would change its pixels.
+        bool scaledCopy;
+        bool cutByClip;
+        CopyRect copyRect;
+    };
+    struct Batch {
+        Texture* texture;
+        BlendMode blend;
+        bool clipped;
+        PixelRect clip;
+        PixelRect bounds;
+        std::vector<size_t> items;
+    };
+    struct ScaledCopy {
+        uint64_t textureId;
+        int srcX, srcY, srcW, srcH, w, h;
+        SDL_Texture* target;
+        uint64_t lastUsed;
+        size_t bytes;
+    };
 
     Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface);
-    void flush();
     ViewMapping currentMapping();
-    void applyClip(const ViewMapping& m);
-    void drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m, size_t begin,
-                   size_t end);
+    // Sorts the queued commands and turns them into items and batches.
+    void prepareFrame(const ViewMapping& m);
+    void buildBatches();
+    bool sameStateAsLastFrame(const ViewMapping& m) const;
+    bool itemsEqual(const Item& old, const Item& now) const;
+    // The changed regions against the last drawn frame; false when they are too many or too
+    // large to be worth drawing apart.
+    bool findDamage(std::vector<PixelRect>& out);
+    void drawFull();
+    void drawRegions(const std::vector<PixelRect>& regions);
+    // Draws the items of `batch` that meet `region` (all of them when null), clipped to
+    // `clip` (none when null).
+    void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip);
+    void drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
+    SDL_Texture* scaledCopyFor(const Item& item, SDL_Texture* device);
+    void dropScaledCopies();
+    void setClip(const PixelRect* clip);
     void submitBatch(SDL_Texture* device);
-    // Compares the queued frame with the last drawn one; remembers it when it differs.
-    bool sameAsLastFrame(const ViewMapping& m);
+    // Remembers the drawn frame for the next comparison and clears the queue.
+    void finishFrame(bool drawn);
     void discardQueued();
-    // Clears the target and draws what is queued.
-    void drawQueued();
+    void presentRegions(const std::vector<PixelRect>& regions);
+    void recordBatchInfo();
 
     SDL_Renderer* sdl_;
     SDL_Surface* ownedSurface_ = nullptr;
@@ -146,7 +257,10 @@ class Renderer {
     std::vector<int> indices_;
     std::vector<Command> commands_;
     std::vector<Command> sorted_;
-    std::vector<Rect> clipStack_;
+    std::vector<Vertex> pixelVertices_;  // vertices_ in window pixels, clamped
+    std::vector<Item> items_;
+    std::vector<Batch> batches_;
+    size_t batchCount_ = 0;
     // Scratch for one batch, kept to avoid reallocating every frame.
     std::vector<Vertex> batchVertices_;  // in window pixels
     std::vector<int> batchIndices_;
@@ -156,32 +270,39 @@ class Renderer {
     size_t drawCalls_ = 0;
     size_t triangles_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
-    // The last drawn frame, for skipping: its commands with texture identities instead of
-    // pointers (a freed texture's address may come back), vertices and indices.
-    struct FrameKey {
-        CommandKind kind;
-        BlendMode blend;
-        uint64_t texture;
-        float globalZ;
-        size_t vertexCount;
-        size_t indexCount;
-        Rect clip;
-        bool operator==(const FrameKey&) const = default;
-    };
+
     bool skipUnchanged_ = false;
+    bool redrawChangedRegions_ = false;
+    bool reorderBatches_ = true;
+    bool recordBatches_ = false;
     bool lastFrameValid_ = false;
     uint64_t framesSkipped_ = 0;
-    std::vector<FrameKey> lastKeys_;
-    std::vector<FrameKey> keys_;
+    uint64_t framesPartial_ = 0;
+    uint64_t partialPixels_ = 0;
+    uint64_t frameNumber_ = 0;
+    // The last drawn frame: its items (texture pointers not to be followed), vertices and
+    // indices, and what it was drawn with.
+    std::vector<Item> lastItems_;
     std::vector<Vertex> lastVertices_;
     std::vector<int> lastIndices_;
     Color4B lastClearColor_;
     Size lastOutputSize_;
     float lastScale_ = 0;
     Vec2 lastOrigin_;
+    std::vector<PixelRect> drawnRegions_;
+    std::vector<BatchInfo> batchInfo_;
+    // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
+    std::vector<ScaledCopy> scaledCopies_;
+    size_t scaledCopyBytes_ = 0;
+    // Diff scratch.
+    std::vector<int> diffV_;
+    std::vector<int> diffTrace_;
+    std::vector<char> oldMatched_;
+    std::vector<char> newMatched_;
     std::string pendingScreenshot_;
     bool warnedBadVertex_ = false;
     bool warnedFrameSize_ = false;
+    bool warnedScaledCopy_ = false;
 };
 
 }  // namespace engine

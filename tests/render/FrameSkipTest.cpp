@@ -66,6 +66,7 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         engine::Renderer* renderer = harness.director()->getRenderer();
         ASSERT_NE(renderer, nullptr);
         renderer->setSkipUnchangedFrames(true);
+        renderer->setRedrawChangedRegions(true);
         int skipped = 0;
         int mismatches = 0;
         for (int frame = 0; frame < frames; ++frame) {
@@ -88,7 +89,15 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         // The check means something only if frames were skipped, and the session moved.
         EXPECT_GT(skipped, 0);
         EXPECT_LT(skipped, frames);
-        std::printf("[ %s: %d of %d frames skipped ]\n", s.name, skipped, frames);
+        const uint64_t partial = renderer->getFramesDrawnPartially();
+        const engine::Size out = renderer->getOutputSize();
+        const double share = partial == 0
+                                 ? 0.0
+                                 : static_cast<double>(renderer->getPartialPixels()) /
+                                       (static_cast<double>(partial) * out.width * out.height);
+        std::printf(
+            "[ %s: %d of %d frames skipped, %llu drawn in regions (%.0f %% of the frame each) ]\n",
+            s.name, skipped, frames, static_cast<unsigned long long>(partial), share * 100);
         ReplaySession::stop();
     }
 }
