@@ -63,7 +63,7 @@ bool closeTo(float a, float b) {
     return std::fabs(a - b) < 1e-3f;
 }
 
-bool copyableQuad(const Vertex (&v)[4], const Texture& texture, QuadCopy& out) {
+bool copyableQuad(const Vertex (&v)[4], int textureWidth, int textureHeight, QuadCopy& out) {
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
     float u0 = v[0].texCoord.x, u1 = u0, v0 = v[0].texCoord.y, v1 = v0;
     for (const Vertex& p : v) {
@@ -107,8 +107,8 @@ bool copyableQuad(const Vertex (&v)[4], const Texture& texture, QuadCopy& out) {
     }
     if (corners != 0xf || (straight != 0xf && turned != 0xf))
         return false;
-    const float tw = static_cast<float>(texture.getPixelsWide());
-    const float th = static_cast<float>(texture.getPixelsHigh());
+    const float tw = static_cast<float>(textureWidth);
+    const float th = static_cast<float>(textureHeight);
     out.src = {static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                static_cast<int>(std::lround((u1 - u0) * tw)),
                static_cast<int>(std::lround((v1 - v0) * th))};
@@ -143,7 +143,9 @@ bool copyableQuad(const Vertex (&v)[4], const Texture& texture, QuadCopy& out) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), software_(isSoftware(sdl)) {}
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), software_(isSoftware(sdl)) {
+    setPackTextures(!software_);
+}
 
 Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface)
     : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true), software_(isSoftware(sdl)) {}
@@ -170,8 +172,10 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
 }
 
 Renderer::~Renderer() {
-    if (sdl_)
+    if (sdl_) {
         dropScaledCopies();
+        dropPages();
+    }
     Texture::forgetRenderer(*this);
     if (Director::hasInstance() && Director::getInstance()->getRenderer() == this) {
         Director::getInstance()->setRenderer(nullptr);
@@ -313,10 +317,17 @@ void Renderer::prepareFrame(const ViewMapping& m) {
         item.bounds = raw.intersect(item.clip).intersect(target);
         if (item.bounds.empty())
             continue;  // touches no pixel
+        item.page = -1;
+        const PackedPlace* place =
+            c.texture && packTextures_ ? packedPlaceFor(*c.texture) : nullptr;
         QuadCopy copy;
         if (software_ && c.texture && c.vertexCount == 4 &&
             copyableQuad(*reinterpret_cast<const Vertex(*)[4]>(&pixelVertices_[c.firstVertex]),
-                         *c.texture, copy)) {
+                         c.texture->getPixelsWide(), c.texture->getPixelsHigh(), copy)) {
+            if (place) {
+                copy.src.x += place->x;
+                copy.src.y += place->y;
+            }
             item.copy = true;
             item.copyRect = {copy.src.x,
                              copy.src.y,
@@ -337,7 +348,26 @@ void Renderer::prepareFrame(const ViewMapping& m) {
                                 static_cast<int>(copy.dst.y + copy.dst.h)};
             item.cutByClip =
                 item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
+        } else if (place) {
+            const Page& page = pages_[static_cast<size_t>(place->page)];
+            const float tw = static_cast<float>(c.texture->getPixelsWide());
+            const float th = static_cast<float>(c.texture->getPixelsHigh());
+            const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
+            const float px = static_cast<float>(place->x), py = static_cast<float>(place->y);
+            for (size_t i = 0; i < c.vertexCount; ++i) {
+                Vec2& uv = pixelVertices_[c.firstVertex + i].texCoord;
+                if (software_) {
+                    // SDL's software triangles take whole texels, cut toward zero: the centre
+                    // of the same texel in the page is cut to the same one.
+                    uv = {(px + std::trunc(uv.x * tw) + 0.5f) / pw,
+                          (py + std::trunc(uv.y * th) + 0.5f) / ph};
+                } else {
+                    uv = {(px + uv.x * tw) / pw, (py + uv.y * th) / ph};
+                }
+            }
         }
+        if (place)
+            item.page = place->page;
         uint64_t h = 14695981039346656037ull;
         h = hashBytes(h, &vertices_[c.firstVertex], c.vertexCount * sizeof(Vertex));
         h = hashBytes(h, &indices_[c.firstIndex], c.indexCount * sizeof(int));
@@ -351,8 +381,8 @@ void Renderer::prepareFrame(const ViewMapping& m) {
 void Renderer::buildBatches() {
     batchCount_ = 0;
     auto sameKey = [](const Batch& b, const Item& it) {
-        return b.texture == it.texture && b.blend == it.blend && b.clipped == it.clipped &&
-               (!it.clipped || b.clip == it.clip);
+        return b.page == it.page && (it.page >= 0 || b.texture == it.texture) &&
+               b.blend == it.blend && b.clipped == it.clipped && (!it.clipped || b.clip == it.clip);
     };
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
@@ -378,6 +408,7 @@ void Renderer::buildBatches() {
                 batches_.emplace_back();
             Batch& b = batches_[batchCount_++];
             b.texture = it.texture;
+            b.page = it.page;
             b.blend = it.blend;
             b.clipped = it.clipped;
             b.clip = it.clip;
@@ -655,7 +686,11 @@ void Renderer::recordBatchInfo() {
     for (size_t k = 0; k < batchCount_; ++k) {
         const Batch& b = batches_[k];
         BatchInfo info;
-        if (b.texture) {
+        if (b.page >= 0) {
+            info.texture = "packed page " + std::to_string(b.page);
+            info.texturePixelsWide = pages_[static_cast<size_t>(b.page)].width;
+            info.texturePixelsHigh = pages_[static_cast<size_t>(b.page)].height;
+        } else if (b.texture) {
             info.texture = b.texture->getPath();
             info.texturePixelsWide = b.texture->getPixelsWide();
             info.texturePixelsHigh = b.texture->getPixelsHigh();
@@ -731,7 +766,10 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
 
 void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip) {
     SDL_Texture* device = nullptr;
-    if (batch.texture) {
+    if (batch.page >= 0) {
+        device = pages_[static_cast<size_t>(batch.page)].target;
+        SDL_SetTextureBlendMode(device, sdlBlend(batch.blend));
+    } else if (batch.texture) {
         device = batch.texture->deviceTextureFor(*this);
         if (!device)
             return;
@@ -832,8 +870,8 @@ SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
     const CopyRect& c = item.copyRect;
     const int w = static_cast<int>(c.dstW), h = static_cast<int>(c.dstH);
     for (ScaledCopy& s : scaledCopies_) {
-        if (s.textureId == item.textureId && s.srcX == c.srcX && s.srcY == c.srcY &&
-            s.srcW == c.srcW && s.srcH == c.srcH && s.w == w && s.h == h) {
+        if (s.textureId == item.textureId && s.page == item.page && s.srcX == c.srcX &&
+            s.srcY == c.srcY && s.srcW == c.srcW && s.srcH == c.srcH && s.w == w && s.h == h) {
             s.lastUsed = frameNumber_;
             return s.target;
         }
@@ -870,8 +908,8 @@ SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
         SDL_DestroyTexture(target);
         return nullptr;
     }
-    scaledCopies_.push_back(
-        {item.textureId, c.srcX, c.srcY, c.srcW, c.srcH, w, h, target, frameNumber_, bytes});
+    scaledCopies_.push_back({item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, w, h,
+                             target, frameNumber_, bytes});
     scaledCopyBytes_ += bytes;
     return target;
 }
@@ -881,6 +919,144 @@ void Renderer::dropScaledCopies() {
         SDL_DestroyTexture(s.target);
     scaledCopies_.clear();
     scaledCopyBytes_ = 0;
+}
+
+// ---- shared pages ----------------------------------------------------------------------------
+
+namespace {
+
+// One page holds every sheet, font and panel a level shows (the background apart), so a level
+// frame batches by blend mode and clip alone. GPUs of phones take 4096-pixel textures.
+constexpr int kPageWidth = 4096;
+constexpr int kPageHeight = 2048;
+constexpr size_t kMaxPages = 2;
+// Each image keeps this many pixels of its own edge around it in a page, so filtering at its
+// border reads what its own texture's clamping would.
+constexpr int kPagePad = 2;
+
+}  // namespace
+
+void Renderer::setPackTextures(bool pack) {
+    packTextures_ = pack && sdl_ && SDL_RenderTargetSupported(sdl_);
+}
+
+bool Renderer::allocateInPage(Page& page, int w, int h, int& x, int& y) {
+    // Guillotine packing over free rectangles that reach a pad beyond the page: an image at
+    // the page's edge needs no pad there, the page's own clamping does it.
+    const int pw = w + 2 * kPagePad, ph = h + 2 * kPagePad;
+    size_t best = page.free.size();
+    int bestFit = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < page.free.size(); ++i) {
+        const PixelRect& f = page.free[i];
+        const int fw = f.x1 - f.x0, fh = f.y1 - f.y0;
+        if (fw < pw || fh < ph)
+            continue;
+        const int fit = std::min(fw - pw, fh - ph);
+        if (fit < bestFit) {
+            bestFit = fit;
+            best = i;
+        }
+    }
+    if (best == page.free.size())
+        return false;
+    const PixelRect f = page.free[best];
+    page.free.erase(page.free.begin() + static_cast<std::ptrdiff_t>(best));
+    x = f.x0 + kPagePad;
+    y = f.y0 + kPagePad;
+    // Split along the longer leftover, keeping the bigger free piece whole.
+    const int rightW = (f.x1 - f.x0) - pw, belowH = (f.y1 - f.y0) - ph;
+    if (rightW > belowH) {
+        page.free.push_back({f.x0 + pw, f.y0, f.x1, f.y1});
+        page.free.push_back({f.x0, f.y0 + ph, f.x0 + pw, f.y1});
+    } else {
+        page.free.push_back({f.x0, f.y0 + ph, f.x1, f.y1});
+        page.free.push_back({f.x0 + pw, f.y0, f.x1, f.y0 + ph});
+    }
+    std::erase_if(page.free, [](const PixelRect& r) { return r.empty(); });
+    return true;
+}
+
+const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
+    const uint64_t id = texture.getDrawIdentity();
+    if (auto it = packed_.find(id); it != packed_.end())
+        return it->second.page >= 0 ? &it->second : nullptr;
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    SDL_RendererInfo info;
+    int pageW = kPageWidth, pageH = kPageHeight;
+    if (SDL_GetRendererInfo(sdl_, &info) == 0 && info.max_texture_width > 0) {
+        pageW = std::min(pageW, info.max_texture_width);
+        pageH = std::min(pageH, info.max_texture_height);
+    }
+    const bool fits = texture.getFilter() == Texture::Filter::Linear && w > 0 && h > 0 &&
+                      w <= pageW && h <= pageH &&
+                      static_cast<int64_t>(w) * h <= static_cast<int64_t>(pageW) * pageH / 4;
+    SDL_Texture* device = fits ? texture.deviceTextureFor(*this) : nullptr;
+    if (!device) {
+        if (!fits)
+            packed_[id] = {-1, 0, 0};
+        return nullptr;  // an upload that failed may work later
+    }
+    Uint32 format = 0;
+    SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr);
+    PackedPlace place{-1, 0, 0};
+    for (size_t p = 0; p < pages_.size() && place.page < 0; ++p) {
+        if (pages_[p].format == format && allocateInPage(pages_[p], w, h, place.x, place.y))
+            place.page = static_cast<int>(p);
+    }
+    if (place.page < 0 && pages_.size() < kMaxPages) {
+        SDL_Texture* target =
+            SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, pageW, pageH);
+        if (target) {
+            SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+            pages_.push_back({target,
+                              format,
+                              pageW,
+                              pageH,
+                              {{-kPagePad, -kPagePad, pageW + kPagePad, pageH + kPagePad}}});
+            if (allocateInPage(pages_.back(), w, h, place.x, place.y))
+                place.page = static_cast<int>(pages_.size() - 1);
+        }
+    }
+    if (place.page >= 0) {
+        SDL_Texture* target = pages_[static_cast<size_t>(place.page)].target;
+        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(device, 255, 255, 255);
+        SDL_SetTextureAlphaMod(device, 255);
+        bool ok = SDL_SetRenderTarget(sdl_, target) == 0;
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        const SDL_Rect whole{place.x, place.y, w, h};
+        ok = ok && SDL_RenderCopy(sdl_, device, nullptr, &whole) == 0;
+        // The edge rows and columns stretched over the pad, unfiltered.
+        SDL_ScaleMode mode = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(device, &mode);
+        SDL_SetTextureScaleMode(device, SDL_ScaleModeNearest);
+        const int x = place.x, y = place.y, p = kPagePad;
+        const SDL_Rect pads[8][2] = {
+            {{0, 0, 1, h}, {x - p, y, p, h}},         {{w - 1, 0, 1, h}, {x + w, y, p, h}},
+            {{0, 0, w, 1}, {x, y - p, w, p}},         {{0, h - 1, w, 1}, {x, y + h, w, p}},
+            {{0, 0, 1, 1}, {x - p, y - p, p, p}},     {{w - 1, 0, 1, 1}, {x + w, y - p, p, p}},
+            {{0, h - 1, 1, 1}, {x - p, y + h, p, p}}, {{w - 1, h - 1, 1, 1}, {x + w, y + h, p, p}},
+        };
+        for (const auto& pad : pads)
+            ok = ok && SDL_RenderCopy(sdl_, device, &pad[0], &pad[1]) == 0;
+        SDL_SetTextureScaleMode(device, mode);
+        SDL_SetRenderTarget(sdl_, nullptr);
+        if (!ok) {
+            ENGINE_LOGW("Renderer: cannot copy '%s' into a shared page: %s",
+                        texture.getPath().c_str(), SDL_GetError());
+            place.page = -1;
+        }
+    }
+    PackedPlace& stored = packed_[id];
+    stored = place;
+    return stored.page >= 0 ? &stored : nullptr;
+}
+
+void Renderer::dropPages() {
+    for (Page& p : pages_)
+        SDL_DestroyTexture(p.target);
+    pages_.clear();
+    packed_.clear();
 }
 
 // ---- queueing --------------------------------------------------------------------------------

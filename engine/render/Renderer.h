@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -126,6 +127,12 @@ class Renderer {
         size_t commands = 0;
     };
     void setRecordBatches(bool record) { recordBatches_ = record; }
+
+    // Copy textures of up to a page's size into a few shared pages as they are first drawn,
+    // so that what comes from different images can share a batch (on by default for GPU
+    // renderers, where draw calls cost; a software renderer copies quad by quad anyway).
+    void setPackTextures(bool pack);
+    bool getPackTextures() const { return packTextures_; }
     const std::vector<BatchInfo>& getLastBatches() const { return batchInfo_; }
 
     // Queue triangles; `texture` may be null for untextured colour. Vertices with a
@@ -199,6 +206,7 @@ class Renderer {
         size_t firstVertex, vertexCount, firstIndex, indexCount;
         PixelRect bounds;  // within the clip and the target
         uint64_t hash;
+        int page;  // the shared page it is drawn from, or -1
         bool copy;
         // A plain (unturned, unflipped) scaled copy: SDL works out a clipped one's source
         // rectangle anew, so cutting it with a damage rectangle would change its pixels.
@@ -208,6 +216,7 @@ class Renderer {
     };
     struct Batch {
         Texture* texture;
+        int page;
         BlendMode blend;
         bool clipped;
         PixelRect clip;
@@ -216,13 +225,30 @@ class Renderer {
     };
     struct ScaledCopy {
         uint64_t textureId;
+        int page;
         int srcX, srcY, srcW, srcH, w, h;
         SDL_Texture* target;
         uint64_t lastUsed;
         size_t bytes;
     };
 
+    struct PackedPlace {
+        int page;  // -1: not packed
+        int x, y;
+    };
+    struct Page {
+        SDL_Texture* target;
+        uint32_t format;  // that of the images in it, so that they blend exactly as their own
+        int width, height;
+        std::vector<PixelRect> free;
+    };
+
     Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface);
+    // Where `texture` sits in a shared page, placing it there on first use; null when it is
+    // drawn from its own texture.
+    const PackedPlace* packedPlaceFor(Texture& texture);
+    bool allocateInPage(Page& page, int w, int h, int& x, int& y);
+    void dropPages();
     ViewMapping currentMapping();
     // Sorts the queued commands and turns them into items and batches.
     void prepareFrame(const ViewMapping& m);
@@ -294,6 +320,9 @@ class Renderer {
     // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
     std::vector<ScaledCopy> scaledCopies_;
     size_t scaledCopyBytes_ = 0;
+    bool packTextures_ = false;
+    std::vector<Page> pages_;
+    std::unordered_map<uint64_t, PackedPlace> packed_;  // by texture draw identity
     // Diff scratch.
     std::vector<int> diffV_;
     std::vector<int> diffTrace_;
