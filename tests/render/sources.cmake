@@ -1,5 +1,6 @@
 list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AnimationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchReorderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameSkipTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameAssetsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeptPicturesTest.cpp
