@@ -243,10 +243,19 @@ void Application::recordFrame(double workStart, bool drawn) {
     const double now = FrameStats::wallSeconds();
     Renderer* renderer = Director::getInstance()->getRenderer();
     const size_t drawCalls = drawn && renderer ? renderer->getDrawCallCount() : 0;
-    stats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls);
+    double share = 1.0;
+    if (drawn && renderer) {
+        const Size out = renderer->getOutputSize();
+        double pixels = 0;
+        for (const Renderer::PixelRect& r : renderer->getLastDrawnRegions())
+            pixels += static_cast<double>(r.area());
+        if (out.width > 0 && out.height > 0)
+            share = std::min(1.0, pixels / (static_cast<double>(out.width) * out.height));
+    }
+    stats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls, share);
     if (!liveStatsShown_ || !view_ || !view_->getWindow())
         return;
-    liveStats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls);
+    liveStats_.recordFrame(now - workStart, lastFrameTicks_, drawn, drawCalls, share);
     if (now - liveStatsSince_ >= 1.0) {
         const std::string title = options_.title + " | " + FrameStats::brief(liveStats_.summary());
         SDL_SetWindowTitle(view_->getWindow(), title.c_str());
@@ -360,6 +369,12 @@ void Application::handleEvent(const SDL_Event& e) {
             return;
         case SDL_APP_DIDENTERFOREGROUND:
             enterForeground();
+            return;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (view_ && view_->getRenderer())
+                view_->getRenderer()->renderTargetsLost();
+            needsRender_ = true;
             return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

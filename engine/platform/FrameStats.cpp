@@ -50,7 +50,8 @@ void FrameStats::start() {
     startCpu_ = processCpuSeconds();
 }
 
-void FrameStats::recordFrame(double workSeconds, int ticks, bool drawn, size_t drawCalls) {
+void FrameStats::recordFrame(double workSeconds, int ticks, bool drawn, size_t drawCalls,
+                             double drawnShare) {
     if (ticks > 0) {
         ++frames_;
         ticks_ += static_cast<uint64_t>(ticks);
@@ -59,6 +60,9 @@ void FrameStats::recordFrame(double workSeconds, int ticks, bool drawn, size_t d
     if (drawn) {
         ++drawn_;
         drawCalls_.push_back(static_cast<uint32_t>(drawCalls));
+        drawnShareSum_ += drawnShare;
+        if (drawnShare < 1.0)
+            ++drawnInRegions_;
     }
 }
 
@@ -80,6 +84,8 @@ FrameStats::Summary FrameStats::summary() const {
     s.drawCallsMedian = percentile(drawCalls_, 0.5);
     s.drawCallsMax =
         drawCalls_.empty() ? 0 : *std::max_element(drawCalls_.begin(), drawCalls_.end());
+    s.drawnInRegions = drawnInRegions_;
+    s.drawnShareMean = drawn_ == 0 ? 0 : drawnShareSum_ / static_cast<double>(drawn_);
     s.peakMemoryMb = peakResidentMb();
     s.interactiveMs = interactive_ < 0 ? -1 : interactive_ * 1000.0;
     return s;
@@ -92,11 +98,15 @@ std::string FrameStats::report(const Summary& s) {
                   "stats: cpu %.3f s/s\n"
                   "stats: frame time median %.3f ms, p99 %.3f ms\n"
                   "stats: draw calls per drawn frame median %.0f, max %zu\n"
+                  "stats: drawn in changed regions %llu of %llu drawn frames; %.0f %% of the "
+                  "pixels per drawn frame\n"
                   "stats: peak memory %.1f MB\n",
                   static_cast<unsigned long long>(s.frames),
                   static_cast<unsigned long long>(s.drawn),
                   static_cast<unsigned long long>(s.ticks), s.wallSeconds, s.cpuPerSecond,
-                  s.frameMedianMs, s.frameP99Ms, s.drawCallsMedian, s.drawCallsMax, s.peakMemoryMb);
+                  s.frameMedianMs, s.frameP99Ms, s.drawCallsMedian, s.drawCallsMax,
+                  static_cast<unsigned long long>(s.drawnInRegions),
+                  static_cast<unsigned long long>(s.drawn), s.drawnShareMean * 100, s.peakMemoryMb);
     std::string lines = text;
     if (s.interactiveMs >= 0) {
         std::snprintf(text, sizeof text, "stats: interactive after %.0f ms\n", s.interactiveMs);
@@ -108,12 +118,12 @@ std::string FrameStats::report(const Summary& s) {
 std::string FrameStats::brief(const Summary& s) {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "cpu %.3f s/s | frame %.2f / %.2f ms | drawn %llu of %llu | draw calls %.0f "
-                  "(max %zu) | %.0f MB",
+                  "cpu %.3f s/s | frame %.2f / %.2f ms | drawn %llu of %llu (%.0f %% of the "
+                  "pixels) | draw calls %.0f (max %zu) | %.0f MB",
                   s.cpuPerSecond, s.frameMedianMs, s.frameP99Ms,
                   static_cast<unsigned long long>(s.drawn),
-                  static_cast<unsigned long long>(s.frames), s.drawCallsMedian, s.drawCallsMax,
-                  s.peakMemoryMb);
+                  static_cast<unsigned long long>(s.frames), s.drawnShareMean * 100,
+                  s.drawCallsMedian, s.drawCallsMax, s.peakMemoryMb);
     return text;
 }
 

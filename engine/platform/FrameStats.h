@@ -23,15 +23,18 @@ class FrameStats {
         double frameP99Ms = 0;
         double drawCallsMedian = 0;  // per drawn frame
         size_t drawCallsMax = 0;
-        double peakMemoryMb = 0;    // resident set high-water mark
-        double interactiveMs = -1;  // from start() to markInteractive(); -1 if never
+        uint64_t drawnInRegions = 0;  // drawn frames that redrew only their changed regions
+        double drawnShareMean = 0;    // share of the target's pixels a drawn frame redrew
+        double peakMemoryMb = 0;      // resident set high-water mark
+        double interactiveMs = -1;    // from start() to markInteractive(); -1 if never
     };
 
     // Starts the clocks (wall and process CPU) and forgets earlier frames.
     void start();
-    // One loop frame: its work in seconds, the ticks it ran, whether it drew, and the draw
-    // calls of that drawing.
-    void recordFrame(double workSeconds, int ticks, bool drawn, size_t drawCalls);
+    // One loop frame: its work in seconds, the ticks it ran, whether it drew, the draw calls
+    // of that drawing and the share of the target's pixels it redrew (1: all of them).
+    void recordFrame(double workSeconds, int ticks, bool drawn, size_t drawCalls,
+                     double drawnShare = 1.0);
     // The first call counts: the game's first screen takes input from now.
     void markInteractive();
 
@@ -52,6 +55,8 @@ class FrameStats {
     uint64_t frames_ = 0;
     uint64_t drawn_ = 0;
     uint64_t ticks_ = 0;
+    uint64_t drawnInRegions_ = 0;
+    double drawnShareSum_ = 0;
     double interactive_ = -1;
     std::vector<float> frameMs_;
     std::vector<uint32_t> drawCalls_;

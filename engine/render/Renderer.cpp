@@ -1052,6 +1052,14 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
     return stored.page >= 0 ? &stored : nullptr;
 }
 
+void Renderer::renderTargetsLost() {
+    if (sdl_) {
+        dropScaledCopies();
+        dropPages();
+    }
+    lastFrameValid_ = false;
+}
+
 void Renderer::dropPages() {
     for (Page& p : pages_)
         SDL_DestroyTexture(p.target);

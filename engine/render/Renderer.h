@@ -84,6 +84,9 @@ class Renderer {
     // The target no longer holds the last frame (a window exposed or resized): draw the next
     // whole.
     void invalidateLastFrame() { lastFrameValid_ = false; }
+    // The backend lost what render targets held (SDL says so after a device or context loss):
+    // the shared pages and kept scaled copies are made again as they are next needed.
+    void renderTargetsLost();
     uint64_t getFramesSkipped() const { return framesSkipped_; }
     // Frames drawn as changed regions only, and the pixels those regions covered.
     uint64_t getFramesDrawnPartially() const { return framesPartial_; }
