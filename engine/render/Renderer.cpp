@@ -249,6 +249,7 @@ void Renderer::prepareFrame(const ViewMapping& m) {
 
     const Size out = getOutputSize();
     const PixelRect target{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    targetRect_ = target;
     auto clampPx = [](float v) {
         return static_cast<int>(std::clamp(v, -kMaxPixelCoordinate, kMaxPixelCoordinate));
     };
@@ -348,6 +349,7 @@ void Renderer::prepareFrame(const ViewMapping& m) {
                                 static_cast<int>(copy.dst.y + copy.dst.h)};
             item.cutByClip =
                 item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
+            item.drawWhole = item.cutByClip;
         } else if (place) {
             const Page& page = pages_[static_cast<size_t>(place->page)];
             const float tw = static_cast<float>(c.texture->getPixelsWide());
@@ -523,8 +525,8 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
     const int64_t targetArea =
         static_cast<int64_t>(outSize.width) * static_cast<int64_t>(outSize.height);
     const auto maxArea = static_cast<int64_t>(static_cast<double>(targetArea) * kMaxRegionShare);
-    // Merge what overlaps or nearly touches, and grow regions over whole clipped scaled
-    // copies they cut, until nothing changes; then down to a few by least added area.
+    // Merge what overlaps or nearly touches, and grow regions over the scaled copies they cut
+    // that must be drawn whole, until nothing changes; then down to a few by least added area.
     constexpr int64_t kSlack = 48 * 48;
     for (bool changed = true; changed;) {
         changed = false;
@@ -550,7 +552,7 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
             }
         }
         for (const Item& it : items_) {
-            if (!it.cutByClip)
+            if (!it.drawWhole)
                 continue;
             for (PixelRect& r : rects) {
                 if (r.overlaps(it.bounds) && !r.contains(it.bounds)) {
@@ -795,7 +797,10 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
             const PixelRect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY),
                                 static_cast<int>(c.dstX + c.dstW),
                                 static_cast<int>(c.dstY + c.dstH)};
-            if (region && it.scaledCopy && !it.cutByClip && !clip->contains(dst)) {
+            // One far larger than the target (which crosses its edge, so SDL scales it whole
+            // first itself) is not worth keeping.
+            if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst) &&
+                dst.area() <= static_cast<int64_t>(kScaledCopyBudgetTargets) * targetRect_.area()) {
                 drawScaledCopy(it, device, batch.blend);
                 setClip(clip);
             } else {

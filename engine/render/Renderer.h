@@ -215,6 +215,7 @@ class Renderer {
         // rectangle anew, so cutting it with a damage rectangle would change its pixels.
         bool scaledCopy;
         bool cutByClip;
+        bool drawWhole;  // a region that cuts it grows over it instead
         CopyRect copyRect;
     };
     struct Batch {
@@ -288,6 +289,7 @@ class Renderer {
     std::vector<Command> sorted_;
     std::vector<Vertex> pixelVertices_;  // vertices_ in window pixels, clamped
     std::vector<Item> items_;
+    PixelRect targetRect_;  // the target, in pixels, for the frame being drawn
     std::vector<Batch> batches_;
     size_t batchCount_ = 0;
     // Scratch for one batch, kept to avoid reallocating every frame.

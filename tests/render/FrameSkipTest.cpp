@@ -1,8 +1,8 @@
-// A renderer that skips frames showing nothing new must show exactly what a full redraw
-// shows, on every frame. Real sessions drive this: the game's start-up through the loading
-// screen into a golden replay of a level to its result, and the idle main page. Each frame is
-// rendered with skipping on; the pixels it leaves are then compared with a full redraw of the
-// same frame.
+// A renderer that skips frames showing nothing new and redraws only the changed regions of the
+// others must show exactly what a full redraw shows, on every frame. Real sessions drive this:
+// the game's start-up through the loading screen into golden replays of a scrolling and a
+// rotating level to their results, and the idle main page. Each frame is rendered that way; the
+// pixels it leaves are then compared with a full redraw of the same frame.
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,10 @@ class FrameSkipTest : public ::testing::Test {
 };
 
 TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
-    const std::string replay = std::string(STARPOP_TEST_FIXTURE_DIR) + "/../replays/level1.json";
+    const std::string replays = std::string(STARPOP_TEST_FIXTURE_DIR) + "/../replays/";
     const Session sessions[] = {
-        {"golden replay of level 1", {"--replay", replay}, 0},
+        {"golden replay of level 1", {"--replay", replays + "level1.json"}, 0},
+        {"golden replay of level 13, a rotating board", {"--replay", replays + "level13.json"}, 0},
         {"idle main page", {}, 240},
     };
     for (const Session& s : sessions) {
@@ -46,7 +47,7 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         if (frames == 0) {
             Replay golden;
             std::string error;
-            ASSERT_TRUE(golden.readFromFile(replay, error)) << error;
+            ASSERT_TRUE(golden.readFromFile(s.args[1], error)) << error;
             frames = static_cast<int>(golden.frames);
         }
         // A small phone-shaped frame keeps the comparison fast; the game fits it as any other.
@@ -90,6 +91,7 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         EXPECT_GT(skipped, 0);
         EXPECT_LT(skipped, frames);
         const uint64_t partial = renderer->getFramesDrawnPartially();
+        EXPECT_GT(partial, 0u) << "no frame was drawn in regions";
         const engine::Size out = renderer->getOutputSize();
         const double share = partial == 0
                                  ? 0.0
