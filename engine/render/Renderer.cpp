@@ -232,6 +232,7 @@ Renderer::ViewMapping Renderer::currentMapping() {
 
 void Renderer::prepareFrame(const ViewMapping& m) {
     ++frameNumber_;
+    frameInexact_ = false;
     sorted_ = commands_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
@@ -666,7 +667,7 @@ void Renderer::finishFrame(bool drawn) {
         const ViewMapping m = currentMapping();
         lastScale_ = m.scale;
         lastOrigin_ = m.origin;
-        lastFrameValid_ = true;
+        lastFrameValid_ = !frameInexact_;
         lastDrawCalls_ = drawCalls_;
         lastTriangles_ = triangles_;
         if (recordBatches_)
@@ -799,11 +800,13 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
                                 static_cast<int>(c.dstY + c.dstH)};
             // One far larger than the target (which crosses its edge, so SDL scales it whole
             // first itself) is not worth keeping.
+            bool scaled = false;
             if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst) &&
                 dst.area() <= static_cast<int64_t>(kScaledCopyBudgetTargets) * targetRect_.area()) {
-                drawScaledCopy(it, device, batch.blend);
+                scaled = drawScaledCopy(it, device, batch.blend);
                 setClip(clip);
-            } else {
+            }
+            if (!scaled) {
                 const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
                 const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
                 SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
@@ -850,7 +853,7 @@ void Renderer::submitBatch(SDL_Texture* device) {
 // A scaled copy cut by a region: SDL would scale only the part inside, sampling it anew.
 // Scaled whole into a texture of its drawn size (as SDL itself does at the target's edges)
 // and copied from there one to one, the part is exactly the part of the whole.
-void Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend) {
+bool Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend) {
     const CopyRect& c = item.copyRect;
     SDL_Texture* scaled = scaledCopyFor(item, device);
     SDL_SetTextureBlendMode(device, sdlBlend(blend));
@@ -859,8 +862,9 @@ void Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode b
             ENGINE_LOGW("Renderer: no scaled copy (%s); the next frame is drawn whole",
                         SDL_GetError());
         warnedScaledCopy_ = true;
-        lastFrameValid_ = false;
-        return;
+        // Drawn as SDL draws it, a pixel off here and there at the region's edge.
+        frameInexact_ = true;
+        return false;
     }
     SDL_SetTextureBlendMode(scaled, sdlBlend(blend));
     SDL_SetTextureColorMod(scaled, c.color.r, c.color.g, c.color.b);
@@ -869,6 +873,7 @@ void Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode b
                        static_cast<int>(c.dstH)};
     if (SDL_RenderCopy(sdl_, scaled, nullptr, &dst) != 0)
         ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
+    return true;
 }
 
 SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
@@ -1001,8 +1006,11 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
             packed_[id] = {-1, 0, 0};
         return nullptr;  // an upload that failed may work later
     }
-    Uint32 format = 0;
-    SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr);
+    // A GPU samples every format alike, so one page takes them all; in software an image blends
+    // exactly as its own texture only from a page of its own format.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (software_)
+        SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr);
     PackedPlace place{-1, 0, 0};
     for (size_t p = 0; p < pages_.size() && place.page < 0; ++p) {
         if (pages_[p].format == format && allocateInPage(pages_[p], w, h, place.x, place.y))

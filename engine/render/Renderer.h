@@ -242,7 +242,7 @@ class Renderer {
     };
     struct Page {
         SDL_Texture* target;
-        uint32_t format;  // that of the images in it, so that they blend exactly as their own
+        uint32_t format;
         int width, height;
         std::vector<PixelRect> free;
     };
@@ -267,7 +267,8 @@ class Renderer {
     // Draws the items of `batch` that meet `region` (all of them when null), clipped to
     // `clip` (none when null).
     void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip);
-    void drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
+    // False (logged once) when no scaled copy can be made.
+    bool drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
     SDL_Texture* scaledCopyFor(const Item& item, SDL_Texture* device);
     void dropScaledCopies();
     void setClip(const PixelRect* clip);
@@ -307,6 +308,7 @@ class Renderer {
     bool reorderBatches_ = true;
     bool recordBatches_ = false;
     bool lastFrameValid_ = false;
+    bool frameInexact_ = false;  // the frame being drawn may differ from a full redraw
     uint64_t framesSkipped_ = 0;
     uint64_t framesPartial_ = 0;
     uint64_t partialPixels_ = 0;
