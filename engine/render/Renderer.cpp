@@ -250,7 +250,6 @@ void Renderer::prepareFrame(const ViewMapping& m) {
 
     const Size out = getOutputSize();
     const PixelRect target{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
-    targetRect_ = target;
     auto clampPx = [](float v) {
         return static_cast<int>(std::clamp(v, -kMaxPixelCoordinate, kMaxPixelCoordinate));
     };
@@ -798,11 +797,8 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
             const PixelRect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY),
                                 static_cast<int>(c.dstX + c.dstW),
                                 static_cast<int>(c.dstY + c.dstH)};
-            // One far larger than the target (which crosses its edge, so SDL scales it whole
-            // first itself) is not worth keeping.
             bool scaled = false;
-            if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst) &&
-                dst.area() <= static_cast<int64_t>(kScaledCopyBudgetTargets) * targetRect_.area()) {
+            if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst)) {
                 scaled = drawScaledCopy(it, device, batch.blend);
                 setClip(clip);
             }

@@ -290,7 +290,6 @@ class Renderer {
     std::vector<Command> sorted_;
     std::vector<Vertex> pixelVertices_;  // vertices_ in window pixels, clamped
     std::vector<Item> items_;
-    PixelRect targetRect_;  // the target, in pixels, for the frame being drawn
     std::vector<Batch> batches_;
     size_t batchCount_ = 0;
     // Scratch for one batch, kept to avoid reallocating every frame.
