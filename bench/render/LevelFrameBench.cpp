@@ -1,6 +1,6 @@
-// A real level frame: the golden replay of level 1 played headless to its busiest frame
-// (frame 733: a pop under way, bonus lights, the full side panels) in a 540 x 960 phone window,
-// the size scripts/measure plays in, then drawn as the game draws it:
+// A real level frame: the golden replay of level 1 played headless to its busiest frame (the
+// one tests/render/LevelBatchingTest names) in a 540 x 960 phone window, the size
+// scripts/measure plays in, then drawn as the game draws it:
 //
 //   LevelFrame/software     a full redraw on the software renderer
 //   LevelFrame/gpu          a full redraw on the desktop GL renderer, images packed into one
@@ -34,7 +34,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kBusiestFrame = 733;
+constexpr int kBusiestFrame = 742;
 constexpr int kPlayFrom = 600;
 constexpr int kPlayTo = 900;
 
