@@ -106,19 +106,26 @@ bool copyableQuad(const Vertex (&v)[4], const Texture& texture, QuadCopy& out) {
     }
     if (corners != 0xf || (straight != 0xf && turned != 0xf))
         return false;
-    const float tw = static_cast<float>(texture.getPixelsWide());
-    const float th = static_cast<float>(texture.getPixelsHigh());
+    const float tw = static_cast<float>(texture.getStoredPixelsWide());
+    const float th = static_cast<float>(texture.getStoredPixelsHigh());
     out.src = {static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                static_cast<int>(std::lround((u1 - u0) * tw)),
                static_cast<int>(std::lround((v1 - v0) * th))};
     if (out.src.w <= 0 || out.src.h <= 0)
         return false;
+    // A texture stored at the size it appears differs from the quad by rounding alone; copied
+    // at exactly its size it is a plain copy instead of a scaling.
+    const bool turnedQuad = straight != 0xf;
+    const int acrossPixels = turnedQuad ? out.src.h : out.src.w;
+    const int downPixels = turnedQuad ? out.src.w : out.src.h;
+    const bool snapAcross = std::fabs(x1 - x0 - static_cast<float>(acrossPixels)) <= 1.f;
+    const bool snapDown = std::fabs(y1 - y0 - static_cast<float>(downPixels)) <= 1.f;
     // The software backend cuts copy rectangles to whole pixels by truncation, which moves a
     // rectangle at 27.99999 a pixel up; round instead.
     x0 = std::round(x0);
-    x1 = std::round(x1);
+    x1 = snapAcross ? x0 + static_cast<float>(acrossPixels) : std::round(x1);
     y0 = std::round(y0);
-    y1 = std::round(y1);
+    y1 = snapDown ? y0 + static_cast<float>(downPixels) : std::round(y1);
     if (x0 == x1 || y0 == y1)
         return false;
     const float w = x1 - x0, h = y1 - y0;
@@ -406,7 +413,14 @@ void Renderer::drawBatch(Texture* texture, BlendMode blend, const ViewMapping& m
         device = texture->deviceTextureFor(*this);
         if (!device)
             return;
-        SDL_SetTextureBlendMode(device, sdlBlend(blend));
+        // Source-over of an opaque picture at full alpha is a copy; copying costs far less.
+        bool copies = blend == BlendMode::Normal && texture->isOpaque();
+        for (size_t k = begin; copies && k < end; ++k) {
+            const Command& c = sorted_[k];
+            for (size_t i = 0; copies && i < c.vertexCount; ++i)
+                copies = vertices_[c.firstVertex + i].color.a == 255;
+        }
+        SDL_SetTextureBlendMode(device, sdlBlend(copies ? BlendMode::None : blend));
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));
     }

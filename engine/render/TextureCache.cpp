@@ -1,13 +1,16 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -45,7 +48,7 @@ std::string TextureCache::keyFor(std::string_view file) const {
                : std::string();
 }
 
-RefPtr<Texture> TextureCache::addImage(std::string_view file) {
+RefPtr<Texture> TextureCache::addImage(std::string_view file, Texture::Store store) {
     if (auto it = textures_.find(std::string(file)); it != textures_.end())
         return it->second;
     // Logs the one line when the file is missing.
@@ -54,19 +57,14 @@ RefPtr<Texture> TextureCache::addImage(std::string_view file) {
         return nullptr;
     if (auto it = textures_.find(path); it != textures_.end())
         return it->second;
-    RefPtr<Texture> texture = Texture::createWithFile(path, defaultFormat_);
+    RefPtr<Texture> texture = Texture::createWithFile(path, defaultFormat_, store);
     if (texture)
         textures_[path] = texture;
     return texture;
 }
 
 size_t TextureCache::addImages(const std::vector<std::string>& files) {
-    struct Job {
-        std::string path;
-        Texture::Decoded decoded;
-    };
-    std::vector<Job> jobs;
-    std::vector<std::string> seen;
+    std::vector<std::string> paths;
     size_t cached = 0;
     for (const std::string& file : files) {
         if (textures_.count(file)) {
@@ -80,36 +78,74 @@ size_t TextureCache::addImages(const std::vector<std::string>& files) {
             ++cached;
             continue;
         }
-        if (std::find(seen.begin(), seen.end(), path) != seen.end())
+        if (std::find(paths.begin(), paths.end(), path) != paths.end())
             continue;
-        seen.push_back(path);
-        jobs.push_back({path, {}});
+        paths.push_back(path);
     }
+    if (paths.empty())
+        return cached;
+
     const Texture::PixelFormat format = defaultFormat_;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].decoded = Texture::decodeFile(jobs[i].path, format);
-    };
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    const float storeScale = Texture::storeScaleFor(renderer);
     const size_t workers =
-        std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+        std::min<size_t>({paths.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+    // Decoded pictures wait for the main thread to upload them; so that they never all exist
+    // at once, a worker starts the next file only while few are waiting.
+    const size_t window = 2 * workers;
+
+    std::vector<Texture::Decoded> decoded(paths.size());
+    std::vector<char> done(paths.size(), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;
+    size_t taken = 0;  // decoded pictures the main thread has made into textures
+    auto work = [&] {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return next >= paths.size() || next < taken + window; });
+                if (next >= paths.size())
+                    return;
+                i = next++;
+            }
+            Texture::Decoded d = Texture::decodeFile(paths[i], format, storeScale);
+            {
+                std::lock_guard lock(mutex);
+                decoded[i] = std::move(d);
+                done[i] = 1;
+            }
+            changed.notify_all();
+        }
+    };
     std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) {
+    for (size_t i = 0; i < workers; ++i) {
         threads.emplace_back([&work] {
             work();
             // SDL keeps error text per thread and frees it only for threads it started itself.
             SDL_TLSCleanup();
         });
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    for (Job& job : jobs) {
-        if (RefPtr<Texture> texture = Texture::createWithDecoded(std::move(job.decoded), format)) {
-            textures_[job.path] = std::move(texture);
+    // Textures are made and uploaded here, in order, as their pictures arrive.
+    for (size_t i = 0; i < paths.size(); ++i) {
+        Texture::Decoded d;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return done[i] != 0; });
+            d = std::move(decoded[i]);
+            taken = i + 1;
+        }
+        changed.notify_all();
+        if (RefPtr<Texture> texture = Texture::createWithDecoded(std::move(d), format)) {
+            if (renderer)
+                texture->deviceTextureFor(*renderer);
+            textures_[paths[i]] = std::move(texture);
             ++cached;
         }
     }
+    for (std::thread& t : threads)
+        t.join();
     return cached;
 }
 
@@ -152,13 +188,18 @@ std::string TextureCache::getCachedTextureInfo() const {
     size_t total = 0;
     for (const auto* e : entries) {
         const Texture& t = *e->second;
-        const size_t bytes = static_cast<size_t>(t.getPixelsWide()) *
-                             static_cast<size_t>(t.getPixelsHigh()) *
+        const size_t bytes = static_cast<size_t>(t.getStoredPixelsWide()) *
+                             static_cast<size_t>(t.getStoredPixelsHigh()) *
                              bytesPerPixel(t.getPixelFormat());
         total += bytes;
+        const bool resized = t.getStoredPixelsWide() != t.getPixelsWide() ||
+                             t.getStoredPixelsHigh() != t.getPixelsHigh();
         out += "\"" + e->first + "\" " + std::to_string(t.getPixelsWide()) + "x" +
-               std::to_string(t.getPixelsHigh()) + " " +
-               Texture::pixelFormatName(t.getPixelFormat()) + " refs " +
+               std::to_string(t.getPixelsHigh()) +
+               (resized ? " stored " + std::to_string(t.getStoredPixelsWide()) + "x" +
+                              std::to_string(t.getStoredPixelsHigh())
+                        : std::string()) +
+               " " + Texture::pixelFormatName(t.getPixelFormat()) + " refs " +
                std::to_string(t.getReferenceCount() - 1) + " " + std::to_string(bytes / 1024) +
                " KiB\n";
     }

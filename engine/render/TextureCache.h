@@ -19,12 +19,16 @@ class TextureCache {
     // Drops every cached texture and the settings; the next getInstance() starts afresh.
     static void destroyInstance();
 
-    // The cached texture of `file`, loading it on first use. Null, with one log line, when
-    // the file is missing or not an image.
-    RefPtr<Texture> addImage(std::string_view file);
-    // addImage for each of `files`, with the decoding spread over worker threads (textures
-    // are still made on the calling, main thread, in order). Missing and damaged files are
-    // logged as addImage logs them. Returns how many of `files` are cached afterwards.
+    // The cached texture of `file`, loading it on first use, stored as `store` says (a file
+    // already cached keeps its store). Null, with one log line, when the file is missing or
+    // not an image.
+    RefPtr<Texture> addImage(std::string_view file,
+                             Texture::Store store = Texture::Store::ScreenSize);
+    // addImage for each of `files`, with the decoding spread over worker threads; textures
+    // are made, and uploaded to the director's renderer if there is one, on the calling, main
+    // thread, in order, as their pictures arrive. Only a few decoded pictures wait at any
+    // time, so memory stays bounded however many files are given. Missing and damaged files
+    // are logged as addImage logs them. Returns how many of `files` are cached afterwards.
     size_t addImages(const std::vector<std::string>& files);
     // Puts a texture made elsewhere (from pixels, say) under `key`, replacing any other.
     void addTexture(std::string_view key, RefPtr<Texture> texture);
@@ -42,7 +46,8 @@ class TextureCache {
     void setDefaultPixelFormat(Texture::PixelFormat format) { defaultFormat_ = format; }
     Texture::PixelFormat getDefaultPixelFormat() const { return defaultFormat_; }
 
-    // One line per texture (key, pixel size, format, references) and a total, for debugging.
+    // One line per texture (key, pixel size and stored size, format, references) and a total
+    // of what the stores take, for debugging.
     std::string getCachedTextureInfo() const;
 
   private:

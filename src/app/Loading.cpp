@@ -42,6 +42,8 @@ bool Loading::init() {
         background->setName("loadingBackground");
         addChild(background);
     }
+    // Shown at twice its size: stored with every pixel of its file.
+    TextureCache::getInstance()->addImage(image::Icon, Texture::Store::FileSize);
     if (auto icon = Sprite::create(image::Icon)) {
         icon->setName("loadingIcon");
         icon->setPosition(centre);
