@@ -304,15 +304,21 @@ void Texture::setDropDecodedAfterUpload(bool drop) {
     g_dropDecodedAfterUpload = drop;
 }
 
+void Texture::setDrawScale(float scale) {
+    if (std::isfinite(scale) && scale > 0.f)
+        drawScale_ = scale;
+}
+
 void Texture::setSizedToScreen(bool on) {
     g_sizedToScreen = on;
 }
 
-float Texture::storeScaleFor(const Renderer* renderer) {
+float Texture::storeScaleFor(const Renderer* renderer, float drawScale) {
     if (!g_sizedToScreen || !renderer || !Director::hasInstance() ||
         Director::getInstance()->getRenderer() != renderer)
         return 1.f;
-    const float scale = Director::getInstance()->getViewScale() / g_contentScaleFactor;
+    const float scale =
+        Director::getInstance()->getViewScale() / g_contentScaleFactor * std::max(drawScale, 0.f);
     if (!std::isfinite(scale) || scale <= 0.f)
         return 1.f;
     // A GPU enlarges for free; a larger store would only cost memory there.
@@ -381,7 +387,8 @@ void Texture::dropDeviceTexture() {
 }
 
 SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
-    const float wanted = fromFile_ && !fileSize_ ? storeScaleFor(&renderer) : storeScale_;
+    const float wanted =
+        fromFile_ && !fileSize_ ? storeScaleFor(&renderer, drawScale_) : storeScale_;
     if (device_ && deviceOwner_ == &renderer && wanted == storeScale_)
         return device_;
     if (uploadFailedFor_ == &renderer && wanted == storeScale_)

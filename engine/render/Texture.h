@@ -118,9 +118,15 @@ class Texture : public Ref {
     // Store pixels per file pixel for a file decoded now for `renderer`: 1 unless it is the
     // director's renderer; smaller for a screen that shows the file reduced; larger (up to 2)
     // only on a software renderer, for which scaling at every draw is what costs most.
-    static float storeScaleFor(const Renderer* renderer);
+    static float storeScaleFor(const Renderer* renderer, float drawScale = 1.f);
     // The same for the director's renderer, if any.
     static float storeScaleForScreen();
+
+    // How many times its design size this texture is drawn (1 unless told): a picture
+    // stretched over a screen is stored larger, so that it stays as sharp as its file allows.
+    // A change takes effect at the next upload, which decodes the file again.
+    void setDrawScale(float scale);
+    float getDrawScale() const { return drawScale_; }
 
     // Whether the decoded pixels are held now.
     bool hasDecodedPixels() const { return surface_ != nullptr; }
@@ -152,6 +158,7 @@ class Texture : public Ref {
     int storeWidth_ = 0;
     int storeHeight_ = 0;
     float storeScale_ = 1.f;
+    float drawScale_ = 1.f;
     bool opaque_ = false;
     PixelFormat format_;
     Filter filter_ = Filter::Linear;

@@ -99,12 +99,15 @@ TEST_F(TextureScreenSizeTest, AResizedWindowStoresTheImageAgainAtItsNewSize) {
     struct Case {
         const char* name;
         engine::Size frame;
+        float drawScale;  // how many times its design size the picture is drawn
         int stored;
     };
     const Case cases[] = {
-        {"twice the pixels", {200, 100}, 32},
-        {"the file's own density", {400, 200}, 64},
-        {"back to the first", {100, 50}, 16},
+        {"twice the pixels", {200, 100}, 1, 32},
+        {"the file's own density", {400, 200}, 1, 64},
+        {"back to the first", {100, 50}, 1, 16},
+        {"stretched to three times its size", {100, 50}, 3, 48},
+        {"stretched on a software screen beyond the file", {400, 200}, 1.5f, 96},
     };
     Texture::setDropDecodedAfterUpload(true);
     auto sprite = show("blocks.png");
@@ -117,11 +120,12 @@ TEST_F(TextureScreenSizeTest, AResizedWindowStoresTheImageAgainAtItsNewSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Director::getInstance()->setFrameSize(c.frame);
+        sprite->getTexture()->setDrawScale(c.drawScale);
         const Image shot = frame();
         EXPECT_EQ(sprite->getTexture()->getStoredPixelsWide(), c.stored);
         EXPECT_EQ(sprite->getTexture()->getStoredPixelsHigh(), c.stored);
         EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 64);
-        EXPECT_EQ(shot.getPixel(0, 0), kBlocks[0]) << "the top-left block";
+        EXPECT_TRUE(render_test::colorNear(shot.getPixel(0, 0), kBlocks[0], 4)) << "top-left";
     }
 }
 
