@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,16 @@ class TextureCache {
     // time, so memory stays bounded however many files are given. Missing and damaged files
     // are logged as addImage logs them. Returns how many of `files` are cached afterwards.
     size_t addImages(const std::vector<std::string>& files);
+    // The same, returning at once: the files are decoded on worker threads while the caller
+    // goes on, and become textures on the main thread in uploadBackgroundImages() (one per
+    // call, so a frame stays short), in finishBackgroundImages(), or as soon as addImage()
+    // asks for one of them (which waits for it and for those given before it).
+    void addImagesInBackground(const std::vector<std::string>& files);
+    // Main thread. Makes the next decoded picture a texture, if one is ready; true when no
+    // file given to addImagesInBackground is left.
+    bool uploadBackgroundImages();
+    // Main thread. Waits for every file given to addImagesInBackground and makes its texture.
+    void finishBackgroundImages();
     // Puts a texture made elsewhere (from pixels, say) under `key`, replacing any other.
     void addTexture(std::string_view key, RefPtr<Texture> texture);
     // Already loaded under that name or full path; never loads and never logs.
@@ -51,9 +62,19 @@ class TextureCache {
     std::string getCachedTextureInfo() const;
 
   private:
-    TextureCache() = default;
+    struct Batch;
+    TextureCache();
+    ~TextureCache();
     std::string keyFor(std::string_view file) const;
+    // Resolves `files` and starts decoding those neither cached nor pending.
+    void startBatch(const std::vector<std::string>& files);
+    bool isPending(const std::string& path) const;
+    // Textures of decoded pictures, in order: all of them (of the first batch only, if asked)
+    // if `wait`, else at most one that is ready.
+    size_t makeTextures(bool wait, bool firstBatchOnly = false);
+    void makeTexturesUpTo(const std::string& path);
 
+    std::vector<std::unique_ptr<Batch>> batches_;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     Texture::PixelFormat defaultFormat_ = Texture::PixelFormat::RGBA8888;
 };
