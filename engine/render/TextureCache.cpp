@@ -232,6 +232,10 @@ void TextureCache::finishBackgroundImages() {
     makeTextures(true);
 }
 
+void TextureCache::stopBackgroundImages() {
+    batches_.clear();
+}
+
 void TextureCache::addTexture(std::string_view key, RefPtr<Texture> texture) {
     if (!texture)
         return;

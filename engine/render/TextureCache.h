@@ -41,6 +41,9 @@ class TextureCache {
     bool uploadBackgroundImages();
     // Main thread. Waits for every file given to addImagesInBackground and makes its texture.
     void finishBackgroundImages();
+    // Drops what addImagesInBackground has not made into textures yet, once the decodes under
+    // way have ended (a program quitting early). Main thread.
+    void stopBackgroundImages();
     // Puts a texture made elsewhere (from pixels, say) under `key`, replacing any other.
     void addTexture(std::string_view key, RefPtr<Texture> texture);
     // Already loaded under that name or full path; never loads and never logs.
