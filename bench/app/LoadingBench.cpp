@@ -1,18 +1,23 @@
 // The loading screen's work on the real generated assets: the planet images and the sprite
 // sheet images into the texture cache, then every frame list and the named animations. Two
 // ways side by side: one image after another on the main thread, and the images decoded on
-// worker threads (TextureCache::addImages), as the loading screen does.
+// worker threads (TextureCache::addImages), as the loading screen does. Each with no screen
+// (pictures kept at their files' size) and with a 540x960 software-drawn screen (pictures
+// resampled to the size it shows them and uploaded, as the game does).
 //
 //   build/release/bench/starpop_bench --benchmark_filter=Loading
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Loading.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/AnimationCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -40,7 +45,17 @@ void loadEverything(bool parallel) {
 
 void BM_LoadingWork(benchmark::State& state) {
     const bool parallel = state.range(0) != 0;
+    const bool screen = state.range(1) != 0;
     FileUtils::getInstance()->setAssetRoot(STARPOP_BENCH_ASSET_DIR);
+    std::unique_ptr<Renderer> renderer;
+    Director::destroyInstance();
+    if (screen) {
+        renderer = Renderer::createHeadless(540, 960);
+        Director* d = Director::getInstance();
+        d->setFrameSize({540, 960});
+        d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
+        d->setRenderer(renderer.get());
+    }
     for (auto _ : state) {
         loadEverything(parallel);
         state.PauseTiming();
@@ -49,8 +64,15 @@ void BM_LoadingWork(benchmark::State& state) {
         TextureCache::destroyInstance();
         state.ResumeTiming();
     }
-    state.SetLabel(parallel ? "decoded on worker threads" : "one image after another");
+    Director::destroyInstance();
+    state.SetLabel(std::string(parallel ? "decoded on worker threads" : "one image after another") +
+                   (screen ? ", for a 540x960 screen" : ", at file size"));
 }
-BENCHMARK(BM_LoadingWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadingWork)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

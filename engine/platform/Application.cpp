@@ -14,6 +14,7 @@
 #include "engine/events/KeyCode.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -299,6 +300,8 @@ void Application::shutDown() {
         std::fputs(FrameStats::report(stats_.summary()).c_str(), stdout);
         std::fflush(stdout);
     }
+    // No picture is left decoding on a worker while the program ends.
+    TextureCache::getInstance()->stopBackgroundImages();
     // Scenes go while the renderer their textures belong to still exists.
     if (Director::hasInstance())
         Director::destroyInstance();

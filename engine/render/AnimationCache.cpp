@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PendingLoads.h"
 #include "engine/render/PlistReader.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -203,6 +204,8 @@ void AnimationCache::addAnimation(RefPtr<Animation> animation, std::string_view 
 
 Animation* AnimationCache::getAnimation(std::string_view name) const {
     auto it = animations_.find(std::string(name));
+    if (it == animations_.end() && PendingLoads::finish())
+        it = animations_.find(std::string(name));
     if (it == animations_.end()) {
         ENGINE_LOGW("AnimationCache: no animation named \"%.*s\"", static_cast<int>(name.size()),
                     name.data());

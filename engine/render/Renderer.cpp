@@ -114,12 +114,19 @@ bool copyableQuad(const Vertex (&v)[4], int textureWidth, int textureHeight, Qua
                static_cast<int>(std::lround((v1 - v0) * th))};
     if (out.src.w <= 0 || out.src.h <= 0)
         return false;
+    // A texture stored at the size it appears differs from the quad by rounding alone; copied
+    // at exactly its size it is a plain copy instead of a scaling.
+    const bool turnedQuad = straight != 0xf;
+    const int acrossPixels = turnedQuad ? out.src.h : out.src.w;
+    const int downPixels = turnedQuad ? out.src.w : out.src.h;
+    const bool snapAcross = std::fabs(x1 - x0 - static_cast<float>(acrossPixels)) <= 1.f;
+    const bool snapDown = std::fabs(y1 - y0 - static_cast<float>(downPixels)) <= 1.f;
     // The software backend cuts copy rectangles to whole pixels by truncation, which moves a
     // rectangle at 27.99999 a pixel up; round instead.
     x0 = std::round(x0);
-    x1 = std::round(x1);
+    x1 = snapAcross ? x0 + static_cast<float>(acrossPixels) : std::round(x1);
     y0 = std::round(y0);
-    y1 = std::round(y1);
+    y1 = snapDown ? y0 + static_cast<float>(downPixels) : std::round(y1);
     if (x0 == x1 || y0 == y1)
         return false;
     const float w = x1 - x0, h = y1 - y0;
@@ -324,7 +331,8 @@ void Renderer::prepareFrame(const ViewMapping& m) {
         QuadCopy copy;
         if (software_ && c.texture && c.vertexCount == 4 &&
             copyableQuad(*reinterpret_cast<const Vertex(*)[4]>(&pixelVertices_[c.firstVertex]),
-                         c.texture->getPixelsWide(), c.texture->getPixelsHigh(), copy)) {
+                         c.texture->getStoredPixelsWide(), c.texture->getStoredPixelsHigh(),
+                         copy)) {
             if (place) {
                 copy.src.x += place->x;
                 copy.src.y += place->y;
@@ -352,8 +360,8 @@ void Renderer::prepareFrame(const ViewMapping& m) {
             item.drawWhole = item.cutByClip;
         } else if (place) {
             const Page& page = pages_[static_cast<size_t>(place->page)];
-            const float tw = static_cast<float>(c.texture->getPixelsWide());
-            const float th = static_cast<float>(c.texture->getPixelsHigh());
+            const float tw = static_cast<float>(c.texture->getStoredPixelsWide());
+            const float th = static_cast<float>(c.texture->getStoredPixelsHigh());
             const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
             const float px = static_cast<float>(place->x), py = static_cast<float>(place->y);
             for (size_t i = 0; i < c.vertexCount; ++i) {
@@ -694,8 +702,8 @@ void Renderer::recordBatchInfo() {
             info.texturePixelsHigh = pages_[static_cast<size_t>(b.page)].height;
         } else if (b.texture) {
             info.texture = b.texture->getPath();
-            info.texturePixelsWide = b.texture->getPixelsWide();
-            info.texturePixelsHigh = b.texture->getPixelsHigh();
+            info.texturePixelsWide = b.texture->getStoredPixelsWide();
+            info.texturePixelsHigh = b.texture->getStoredPixelsHigh();
         }
         info.blend = b.blend;
         info.clipped = b.clipped;
@@ -775,7 +783,16 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
         device = batch.texture->deviceTextureFor(*this);
         if (!device)
             return;
-        SDL_SetTextureBlendMode(device, sdlBlend(batch.blend));
+        // Source-over of an opaque picture at full alpha is a copy; copying costs far less.
+        bool copies = batch.blend == BlendMode::Normal && batch.texture->isOpaque();
+        for (size_t index : batch.items) {
+            const Item& it = items_[index];
+            for (size_t i = 0; copies && i < it.vertexCount; ++i)
+                copies = pixelVertices_[it.firstVertex + i].color.a == 255;
+            if (!copies)
+                break;
+        }
+        SDL_SetTextureBlendMode(device, sdlBlend(copies ? BlendMode::None : batch.blend));
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(batch.blend));
     }
@@ -983,10 +1000,15 @@ bool Renderer::allocateInPage(Page& page, int w, int h, int& x, int& y) {
 }
 
 const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
+    // First the texture's own upload: a store made again at a new screen scale takes a new
+    // identity, so it never finds the old copy in a page.
+    SDL_Texture* device = texture.deviceTextureFor(*this);
     const uint64_t id = texture.getDrawIdentity();
     if (auto it = packed_.find(id); it != packed_.end())
         return it->second.page >= 0 ? &it->second : nullptr;
-    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    if (!device)
+        return nullptr;  // an upload that failed may work later
+    const int w = texture.getStoredPixelsWide(), h = texture.getStoredPixelsHigh();
     SDL_RendererInfo info;
     int pageW = kPageWidth, pageH = kPageHeight;
     if (SDL_GetRendererInfo(sdl_, &info) == 0 && info.max_texture_width > 0) {
@@ -996,11 +1018,9 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
     const bool fits = texture.getFilter() == Texture::Filter::Linear && w > 0 && h > 0 &&
                       w <= pageW && h <= pageH &&
                       static_cast<int64_t>(w) * h <= static_cast<int64_t>(pageW) * pageH / 4;
-    SDL_Texture* device = fits ? texture.deviceTextureFor(*this) : nullptr;
-    if (!device) {
-        if (!fits)
-            packed_[id] = {-1, 0, 0};
-        return nullptr;  // an upload that failed may work later
+    if (!fits) {
+        packed_[id] = {-1, 0, 0};
+        return nullptr;
     }
     // A GPU samples every format alike, so one page takes them all; in software an image blends
     // exactly as its own texture only from a page of its own format.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PendingLoads.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/TextureCache.h"
 
@@ -164,6 +165,8 @@ void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, std::string_vie
 
 SpriteFrame* SpriteFrameCache::findSpriteFrame(std::string_view name) const {
     auto it = frames_.find(std::string(name));
+    if (it == frames_.end() && PendingLoads::finish())
+        it = frames_.find(std::string(name));
     return it != frames_.end() ? it->second.get() : nullptr;
 }
 

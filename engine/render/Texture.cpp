@@ -1,12 +1,15 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <SDL.h>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageDecoder.h"
+#include "engine/render/ImageResampler.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -14,7 +17,62 @@ namespace engine {
 namespace {
 float g_contentScaleFactor = 2.f;
 bool g_dropDecodedAfterUpload = false;
+bool g_sizedToScreen = true;
 Texture* g_liveHead = nullptr;
+
+// Beyond this a store would cost more memory than the scaling it saves.
+constexpr float kMaxStoreScale = 2.f;
+
+int storedSide(int filePixels, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(filePixels) * scale)));
+}
+
+bool isSoftwareRenderer(const Renderer& renderer) {
+    SDL_RendererInfo info;
+    SDL_Renderer* sdl = renderer.getSdlRenderer();
+    return sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+bool allOpaque(const SDL_Surface* s) {
+    if (!s->format->Amask)
+        return true;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32)
+        return false;  // only the common case is worth a scan
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
+// The decoded picture at `scale` of its size, in `format`; frees `decoded`. Null with `error`.
+SDL_Surface* toStore(SDL_Surface* decoded, float scale, Uint32 format, std::string& error) {
+    const int w = storedSide(decoded->w, scale), h = storedSide(decoded->h, scale);
+    if (w != decoded->w || h != decoded->h) {
+        SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
+                                ? decoded
+                                : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (rgba != decoded)
+            SDL_FreeSurface(decoded);
+        SDL_Surface* resized = rgba ? ImageResampler::resize(rgba, w, h) : nullptr;
+        if (rgba)
+            SDL_FreeSurface(rgba);
+        if (!resized) {
+            error = std::string("cannot resample: ") + SDL_GetError();
+            return nullptr;
+        }
+        decoded = resized;
+    }
+    if (decoded->format->format == format)
+        return decoded;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted)
+        error = SDL_GetError();
+    return converted;
+}
 
 Uint32 sdlFormat(Texture::PixelFormat f) {
     switch (f) {
@@ -63,11 +121,16 @@ float Texture::getContentScaleFactor() {
     return g_contentScaleFactor;
 }
 
-Texture::Texture(SDL_Surface* surface, std::string path, PixelFormat format)
+Texture::Texture(SDL_Surface* surface, std::string path, PixelFormat format, int fileWidth,
+                 int fileHeight, float storeScale, bool opaque)
     : surface_(surface),
       path_(std::move(path)),
-      width_(surface->w),
-      height_(surface->h),
+      width_(fileWidth),
+      height_(fileHeight),
+      storeWidth_(surface->w),
+      storeHeight_(surface->h),
+      storeScale_(storeScale),
+      opaque_(opaque),
       format_(format),
       drawIdentity_(nextDrawIdentity()) {
     nextLive_ = g_liveHead;
@@ -97,7 +160,8 @@ RefPtr<Texture> Texture::fromDecodedSurface(SDL_Surface* decoded, std::string pa
                     SDL_GetError());
         return nullptr;
     }
-    return RefPtr<Texture>(new Texture(converted, std::move(path), format));
+    return RefPtr<Texture>(new Texture(converted, std::move(path), format, converted->w,
+                                       converted->h, 1.f, allOpaque(converted)));
 }
 
 Texture::Decoded::~Decoded() {
@@ -106,7 +170,13 @@ Texture::Decoded::~Decoded() {
 }
 
 Texture::Decoded::Decoded(Decoded&& other) noexcept
-    : surface(other.surface), path(std::move(other.path)), error(std::move(other.error)) {
+    : surface(other.surface),
+      path(std::move(other.path)),
+      error(std::move(other.error)),
+      fileWidth(other.fileWidth),
+      fileHeight(other.fileHeight),
+      storeScale(other.storeScale),
+      opaque(other.opaque) {
     other.surface = nullptr;
 }
 
@@ -118,13 +188,19 @@ Texture::Decoded& Texture::Decoded::operator=(Decoded&& other) noexcept {
         other.surface = nullptr;
         path = std::move(other.path);
         error = std::move(other.error);
+        fileWidth = other.fileWidth;
+        fileHeight = other.fileHeight;
+        storeScale = other.storeScale;
+        opaque = other.opaque;
     }
     return *this;
 }
 
-Texture::Decoded Texture::decodeFile(const std::string& fullPath, PixelFormat format) {
+Texture::Decoded Texture::decodeFile(const std::string& fullPath, PixelFormat format,
+                                     float storeScale) {
     Decoded out;
     out.path = fullPath;
+    out.storeScale = std::isfinite(storeScale) && storeScale > 0.f ? storeScale : 1.f;
     if (fullPath.empty()) {
         out.error = "Texture: no image file given";
         return out;
@@ -133,12 +209,16 @@ Texture::Decoded Texture::decodeFile(const std::string& fullPath, PixelFormat fo
     SDL_Surface* decoded = ImageDecoder::decodeFile(fullPath);
     if (!decoded)
         return out;
-    out.surface = SDL_ConvertSurfaceFormat(decoded, sdlFormat(format), 0);
-    SDL_FreeSurface(decoded);
+    out.fileWidth = decoded->w;
+    out.fileHeight = decoded->h;
+    std::string why;
+    out.surface = toStore(decoded, out.storeScale, sdlFormat(format), why);
     if (!out.surface) {
-        out.error = "Texture: cannot convert '" + fullPath + "' to " + pixelFormatName(format) +
-                    ": " + SDL_GetError();
+        out.error =
+            "Texture: cannot store '" + fullPath + "' as " + pixelFormatName(format) + ": " + why;
+        return out;
     }
+    out.opaque = allOpaque(out.surface);
     return out;
 }
 
@@ -150,22 +230,23 @@ RefPtr<Texture> Texture::createWithDecoded(Decoded decoded, PixelFormat format) 
     }
     SDL_Surface* surface = decoded.surface;
     decoded.surface = nullptr;
-    RefPtr<Texture> texture(new Texture(surface, std::move(decoded.path), format));
+    RefPtr<Texture> texture(new Texture(surface, std::move(decoded.path), format, decoded.fileWidth,
+                                        decoded.fileHeight, decoded.storeScale, decoded.opaque));
     texture->fromFile_ = true;
     return texture;
 }
 
-RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat format) {
+RefPtr<Texture> Texture::createWithFile(const std::string& fullPath, PixelFormat format,
+                                        Store store) {
     if (fullPath.empty()) {
         ENGINE_LOGE("Texture: no image file given");
         return nullptr;
     }
-    SDL_Surface* decoded = ImageDecoder::decodeFile(fullPath);
-    if (!decoded)
-        return nullptr;
-    RefPtr<Texture> texture = fromDecodedSurface(decoded, fullPath, format);
+    const bool fileSize = store == Store::FileSize;
+    RefPtr<Texture> texture = createWithDecoded(
+        decodeFile(fullPath, format, fileSize ? 1.f : storeScaleForScreen()), format);
     if (texture)
-        texture->fromFile_ = true;
+        texture->fileSize_ = fileSize;
     return texture;
 }
 
@@ -223,13 +304,42 @@ void Texture::setDropDecodedAfterUpload(bool drop) {
     g_dropDecodedAfterUpload = drop;
 }
 
+void Texture::setDrawScale(float scale) {
+    if (std::isfinite(scale) && scale > 0.f)
+        drawScale_ = scale;
+}
+
+void Texture::setSizedToScreen(bool on) {
+    g_sizedToScreen = on;
+}
+
+float Texture::storeScaleFor(const Renderer* renderer, float drawScale) {
+    if (!g_sizedToScreen || !renderer || !Director::hasInstance() ||
+        Director::getInstance()->getRenderer() != renderer)
+        return 1.f;
+    const float scale =
+        Director::getInstance()->getViewScale() / g_contentScaleFactor * std::max(drawScale, 0.f);
+    if (!std::isfinite(scale) || scale <= 0.f)
+        return 1.f;
+    // A GPU enlarges for free; a larger store would only cost memory there.
+    if (scale > 1.f && !isSoftwareRenderer(*renderer))
+        return 1.f;
+    return std::min(scale, kMaxStoreScale);
+}
+
+float Texture::storeScaleForScreen() {
+    return Director::hasInstance() ? storeScaleFor(Director::getInstance()->getRenderer()) : 1.f;
+}
+
 bool Texture::ensureDecoded() const {
     if (surface_)
         return true;
-    Decoded again = decodeFile(path_, format_);
-    if (!again.surface || again.surface->w != width_ || again.surface->h != height_) {
-        ENGINE_LOGE("Texture: cannot decode '%s' again%s%s", path_.c_str(),
-                    again.error.empty() ? ": it changed size" : ": ", again.error.c_str());
+    Decoded again = decodeFile(path_, format_, storeScale_);
+    if (!again.surface || again.fileWidth != width_ || again.fileHeight != height_) {
+        const char* why = !again.error.empty() ? again.error.c_str()
+                          : again.surface      ? "it changed size"
+                                               : "see above";
+        ENGINE_LOGE("Texture: cannot decode '%s' again: %s", path_.c_str(), why);
         return false;
     }
     surface_ = again.surface;
@@ -240,6 +350,14 @@ bool Texture::ensureDecoded() const {
 Color4B Texture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !ensureDecoded())
         return {0, 0, 0, 0};
+    if (storeWidth_ != width_ || storeHeight_ != height_) {
+        x = std::min(storeWidth_ - 1, static_cast<int>((static_cast<float>(x) + 0.5f) *
+                                                       static_cast<float>(storeWidth_) /
+                                                       static_cast<float>(width_)));
+        y = std::min(storeHeight_ - 1, static_cast<int>((static_cast<float>(y) + 0.5f) *
+                                                        static_cast<float>(storeHeight_) /
+                                                        static_cast<float>(height_)));
+    }
     const int bpp = surface_->format->BytesPerPixel;
     const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
     const Uint8* p = row + x * bpp;
@@ -269,18 +387,32 @@ void Texture::dropDeviceTexture() {
 }
 
 SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
-    if (device_ && deviceOwner_ == &renderer)
+    const float wanted =
+        fromFile_ && !fileSize_ ? storeScaleFor(&renderer, drawScale_) : storeScale_;
+    if (device_ && deviceOwner_ == &renderer && wanted == storeScale_)
         return device_;
-    if (uploadFailedFor_ == &renderer)
+    if (uploadFailedFor_ == &renderer && wanted == storeScale_)
         return nullptr;
     dropDeviceTexture();
+    if (wanted != storeScale_) {
+        // The screen's scale changed: the store is made again from the file at the new size.
+        if (surface_)
+            SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        storeScale_ = wanted;
+        // Whatever kept the old store's pixels (a packed page, the last frame) must not match.
+        drawIdentity_ = nextDrawIdentity();
+        storeWidth_ = storedSide(width_, wanted);
+        storeHeight_ = storedSide(height_, wanted);
+        uploadFailedFor_ = nullptr;
+    }
     SDL_Renderer* sdl = renderer.getSdlRenderer();
     if (!sdl)
         return nullptr;
     device_ = ensureDecoded() ? SDL_CreateTextureFromSurface(sdl, surface_) : nullptr;
     if (!device_) {
-        ENGINE_LOGE("Texture: cannot upload '%s' (%dx%d): %s", path_.c_str(), width_, height_,
-                    SDL_GetError());
+        ENGINE_LOGE("Texture: cannot upload '%s' (%dx%d): %s", path_.c_str(), storeWidth_,
+                    storeHeight_, SDL_GetError());
         uploadFailedFor_ = &renderer;
         return nullptr;
     }

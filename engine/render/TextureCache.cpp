@@ -1,13 +1,16 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -45,72 +48,192 @@ std::string TextureCache::keyFor(std::string_view file) const {
                : std::string();
 }
 
-RefPtr<Texture> TextureCache::addImage(std::string_view file) {
+RefPtr<Texture> TextureCache::addImage(std::string_view file, Texture::Store store) {
     if (auto it = textures_.find(std::string(file)); it != textures_.end())
         return it->second;
     // Logs the one line when the file is missing.
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty())
         return nullptr;
+    if (isPending(path)) {
+        makeTexturesUpTo(path);
+        if (auto it = textures_.find(path); it != textures_.end())
+            return it->second;
+        return nullptr;  // its decoder logged why
+    }
     if (auto it = textures_.find(path); it != textures_.end())
         return it->second;
-    RefPtr<Texture> texture = Texture::createWithFile(path, defaultFormat_);
+    RefPtr<Texture> texture = Texture::createWithFile(path, defaultFormat_, store);
     if (texture)
         textures_[path] = texture;
     return texture;
 }
 
-size_t TextureCache::addImages(const std::vector<std::string>& files) {
-    struct Job {
-        std::string path;
-        Texture::Decoded decoded;
-    };
-    std::vector<Job> jobs;
-    std::vector<std::string> seen;
-    size_t cached = 0;
-    for (const std::string& file : files) {
-        if (textures_.count(file)) {
-            ++cached;
-            continue;
-        }
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-        if (path.empty())
-            continue;
-        if (textures_.count(path)) {
-            ++cached;
-            continue;
-        }
-        if (std::find(seen.begin(), seen.end(), path) != seen.end())
-            continue;
-        seen.push_back(path);
-        jobs.push_back({path, {}});
-    }
-    const Texture::PixelFormat format = defaultFormat_;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].decoded = Texture::decodeFile(jobs[i].path, format);
-    };
-    const size_t workers =
-        std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+// Files decoded on worker threads, made into textures on the main thread in order.
+struct TextureCache::Batch {
+    std::vector<std::string> paths;
+    std::vector<Texture::Decoded> decoded;
+    std::vector<char> done;
+    Texture::PixelFormat format = Texture::PixelFormat::RGBA8888;
+    float storeScale = 1.f;
+    size_t window = 1;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;
+    size_t taken = 0;  // pictures the main thread has made into textures
     std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i) {
-        threads.emplace_back([&work] {
-            work();
+
+    void work() {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                // Decoded pictures wait for the main thread; so that they never all exist at
+                // once, the next file starts only while few are waiting.
+                changed.wait(lock, [&] { return next >= paths.size() || next < taken + window; });
+                if (next >= paths.size())
+                    return;
+                i = next++;
+            }
+            Texture::Decoded d = Texture::decodeFile(paths[i], format, storeScale);
+            {
+                std::lock_guard lock(mutex);
+                decoded[i] = std::move(d);
+                done[i] = 1;
+            }
+            changed.notify_all();
+        }
+    }
+    // The next picture in order, waiting for it if `wait`; false when it is not there yet.
+    bool take(Texture::Decoded& out, bool wait) {
+        {
+            std::unique_lock lock(mutex);
+            if (!wait && !done[taken])
+                return false;
+            changed.wait(lock, [&] { return done[taken] != 0; });
+            out = std::move(decoded[taken]);
+            ++taken;
+        }
+        changed.notify_all();
+        return true;
+    }
+    bool finished() const { return taken == paths.size(); }
+    ~Batch() {
+        {
+            std::lock_guard lock(mutex);
+            next = paths.size();  // no new work; what runs ends
+        }
+        changed.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+};
+
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
+
+void TextureCache::startBatch(const std::vector<std::string>& files) {
+    std::vector<std::string> paths;
+    for (const std::string& file : files) {
+        if (textures_.count(file))
+            continue;
+        // Logs the one line when the file is missing.
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+        if (path.empty() || textures_.count(path) || isPending(path) ||
+            std::find(paths.begin(), paths.end(), path) != paths.end())
+            continue;
+        paths.push_back(path);
+    }
+    if (paths.empty())
+        return;
+    auto batch = std::make_unique<Batch>();
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    batch->format = defaultFormat_;
+    batch->storeScale = Texture::storeScaleFor(renderer);
+    const size_t workers =
+        std::min<size_t>({paths.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+    batch->window = 2 * workers;
+    batch->decoded.resize(paths.size());
+    batch->done.assign(paths.size(), 0);
+    batch->paths = std::move(paths);
+    Batch* b = batch.get();
+    for (size_t i = 0; i < workers; ++i) {
+        b->threads.emplace_back([b] {
+            b->work();
             // SDL keeps error text per thread and frees it only for threads it started itself.
             SDL_TLSCleanup();
         });
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    for (Job& job : jobs) {
-        if (RefPtr<Texture> texture = Texture::createWithDecoded(std::move(job.decoded), format)) {
-            textures_[job.path] = std::move(texture);
-            ++cached;
+    batches_.push_back(std::move(batch));
+}
+
+bool TextureCache::isPending(const std::string& path) const {
+    for (const auto& batch : batches_)
+        for (size_t i = batch->taken; i < batch->paths.size(); ++i)
+            if (batch->paths[i] == path)
+                return true;
+    return false;
+}
+
+size_t TextureCache::makeTextures(bool wait, bool firstBatchOnly) {
+    size_t made = 0;
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    while (!batches_.empty()) {
+        Batch& batch = *batches_.front();
+        while (!batch.finished()) {
+            const std::string& path = batch.paths[batch.taken];
+            Texture::Decoded d;
+            if (!batch.take(d, wait))
+                return made;
+            if (RefPtr<Texture> texture = Texture::createWithDecoded(std::move(d), batch.format)) {
+                if (renderer)
+                    texture->deviceTextureFor(*renderer);
+                textures_[path] = std::move(texture);
+                ++made;
+            }
+            if (!wait)
+                return made;  // one upload a call keeps a frame short
         }
+        batches_.erase(batches_.begin());
+        if (firstBatchOnly)
+            break;
     }
-    return cached;
+    return made;
+}
+
+void TextureCache::makeTexturesUpTo(const std::string& path) {
+    // Batches finish in the order they were started; later ones go on decoding meanwhile.
+    while (isPending(path))
+        makeTextures(true, true);
+}
+
+size_t TextureCache::addImages(const std::vector<std::string>& files) {
+    startBatch(files);
+    finishBackgroundImages();
+    std::vector<const Texture*> found;
+    for (const std::string& file : files) {
+        const RefPtr<Texture> texture = getTextureForKey(file);
+        if (texture && std::find(found.begin(), found.end(), texture.get()) == found.end())
+            found.push_back(texture.get());
+    }
+    return found.size();
+}
+
+void TextureCache::addImagesInBackground(const std::vector<std::string>& files) {
+    startBatch(files);
+}
+
+bool TextureCache::uploadBackgroundImages() {
+    makeTextures(false);
+    return batches_.empty();
+}
+
+void TextureCache::finishBackgroundImages() {
+    makeTextures(true);
+}
+
+void TextureCache::stopBackgroundImages() {
+    batches_.clear();
 }
 
 void TextureCache::addTexture(std::string_view key, RefPtr<Texture> texture) {
@@ -152,13 +275,18 @@ std::string TextureCache::getCachedTextureInfo() const {
     size_t total = 0;
     for (const auto* e : entries) {
         const Texture& t = *e->second;
-        const size_t bytes = static_cast<size_t>(t.getPixelsWide()) *
-                             static_cast<size_t>(t.getPixelsHigh()) *
+        const size_t bytes = static_cast<size_t>(t.getStoredPixelsWide()) *
+                             static_cast<size_t>(t.getStoredPixelsHigh()) *
                              bytesPerPixel(t.getPixelFormat());
         total += bytes;
+        const bool resized = t.getStoredPixelsWide() != t.getPixelsWide() ||
+                             t.getStoredPixelsHigh() != t.getPixelsHigh();
         out += "\"" + e->first + "\" " + std::to_string(t.getPixelsWide()) + "x" +
-               std::to_string(t.getPixelsHigh()) + " " +
-               Texture::pixelFormatName(t.getPixelFormat()) + " refs " +
+               std::to_string(t.getPixelsHigh()) +
+               (resized ? " stored " + std::to_string(t.getStoredPixelsWide()) + "x" +
+                              std::to_string(t.getStoredPixelsHigh())
+                        : std::string()) +
+               " " + Texture::pixelFormatName(t.getPixelFormat()) + " refs " +
                std::to_string(t.getReferenceCount() - 1) + " " + std::to_string(bytes / 1024) +
                " KiB\n";
     }

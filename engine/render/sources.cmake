@@ -4,6 +4,8 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AnimationFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageDecoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageResampler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendingLoads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlistReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sprite.cpp

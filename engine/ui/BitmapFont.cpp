@@ -52,8 +52,9 @@ void BitmapFont::loadPages() {
         const std::string name = FileUtils::isAbsolutePath(page) ? page : folder + page;
         RefPtr<Texture> texture;
         if (files->isFileExist(name)) {
-            // A file that is there but does not decode is logged by the cache.
-            texture = TextureCache::getInstance()->addImage(name);
+            // A file that is there but does not decode is logged by the cache. Labels are
+            // often drawn enlarged (fitted panels, bouncing counters): glyphs keep every pixel.
+            texture = TextureCache::getInstance()->addImage(name, Texture::Store::FileSize);
         } else {
             ENGINE_LOGW("BitmapFont: page \"%s\" of \"%s\" not found; its glyphs stay blank",
                         name.c_str(), file_.c_str());

@@ -1,6 +1,7 @@
 #include "app/Loading.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppVisibleGameFrame.h"
@@ -11,13 +12,23 @@
 #include "app/SoundManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/AnimationCache.h"
+#include "engine/render/PendingLoads.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/TransitionFade.h"
+#include "menus/MainPage.h"
 
 using namespace engine;
+
+namespace {
+// The sheet the main page itself shows (its rising bubbles); loaded before it appears.
+constexpr size_t kMainPageSheet = 6;
+static_assert(std::string_view(Loading::kSpriteSheets[kMainPageSheet].image) ==
+              "animations/Bubbles.png");
+}  // namespace
 
 RefPtr<Scene> Loading::createScene() {
     auto scene = Scene::create();
@@ -37,11 +48,18 @@ std::string Loading::planetImageName(int index) {
 
 bool Loading::init() {
     setName("Loading");
+    // The main page's pictures and its sheet decode on worker threads while this screen
+    // decodes its own and shows.
+    std::vector<std::string> firstScreen = MainPage::imageFiles();
+    firstScreen.emplace_back(kSpriteSheets[kMainPageSheet].image);
+    TextureCache::getInstance()->addImagesInBackground(firstScreen);
     const Vec2 centre = g_visibleframeRect.center;
     if (auto background = ScreenBackground::create(image::LoadingBackground)) {
         background->setName("loadingBackground");
         addChild(background);
     }
+    // Shown at twice its size: stored with every pixel of its file.
+    TextureCache::getInstance()->addImage(image::Icon, Texture::Store::FileSize);
     if (auto icon = Sprite::create(image::Icon)) {
         icon->setName("loadingIcon");
         icon->setPosition(centre);
@@ -53,34 +71,98 @@ bool Loading::init() {
     return true;
 }
 
+namespace {
+
+// What is left of the load while the main page shows: pictures decoding on worker threads,
+// then the frame lists of their sheets and the animations.
+// Names the per-frame upload in the director's scheduler.
+class RestOwner : public Ref {};
+
+struct Rest {
+    bool pending = false;
+    Director* director = nullptr;
+    RefPtr<Ref> owner;
+};
+Rest g_rest;
+
+void addFramesOfSheets(bool mainPageSheet) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    for (size_t i = 0; i < Loading::kSpriteSheets.size(); ++i) {
+        if ((i == kMainPageSheet) == mainPageSheet)
+            frames->addSpriteFramesWithFile(Loading::kSpriteSheets[i].frames,
+                                            Loading::kSpriteSheets[i].image);
+    }
+}
+
+void logCaches(const char* what) {
+    ENGINE_LOGI("Loading: %s: %zu textures, %zu sprite frames, %zu animations", what,
+                TextureCache::getInstance()->getTextureCount(),
+                SpriteFrameCache::getInstance()->getSpriteFrameCount(),
+                AnimationCache::getInstance()->getAnimationCount());
+}
+
+}  // namespace
+
 void Loading::loadResources() {
     TextureCache* textures = TextureCache::getInstance();
-    // The images are decoded side by side on worker threads; the frame lists then find
-    // their sheets in the cache.
-    std::vector<std::string> planets;
-    for (int i = 0; i < kPlanetImageCount; ++i)
-        planets.push_back(planetImageName(i));
-    textures->addImages(planets);
-
     textures->setDefaultPixelFormat(Texture::PixelFormat::RGBA8888);
-    std::vector<std::string> sheetImages;
-    for (const SpriteSheet& sheet : kSpriteSheets)
-        sheetImages.emplace_back(sheet.image);
-    textures->addImages(sheetImages);
-    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    for (const SpriteSheet& sheet : kSpriteSheets)
-        frames->addSpriteFramesWithFile(sheet.frames, sheet.image);
-    // Animations name frames of the sheets, so they come after them.
-    AnimationCache::getInstance()->addAnimationsWithFile(kAnimationFile);
+    // Everything the main page does not show decodes on worker threads meanwhile, and is
+    // finished while the main page shows, or at once when anything else is asked for.
+    std::vector<std::string> rest;
+    for (int i = 0; i < kPlanetImageCount; ++i)
+        rest.push_back(planetImageName(i));
+    for (size_t i = 0; i < kSpriteSheets.size(); ++i)
+        if (i != kMainPageSheet)
+            rest.emplace_back(kSpriteSheets[i].image);
+    textures->addImage(kSpriteSheets[kMainPageSheet].image);
+    textures->addImagesInBackground(rest);
+    addFramesOfSheets(true);
+    g_rest.pending = true;
+    g_rest.director = Director::getInstance();
 
     SoundManager::PreloadAllSoundEffets();
     SoundManager& sounds = SoundManager::shared();
     sounds.playBgmusic(sounds.isBgMusicPlaying());
 
-    ENGINE_LOGI("Loading: %zu textures, %zu sprite frames, %zu animations",
-                textures->getTextureCount(), frames->getSpriteFrameCount(),
-                AnimationCache::getInstance()->getAnimationCount());
+    if (!ScreenFlow::firstSceneIsMainPage()) {
+        finishPreload();
+    } else {
+        PendingLoads::set([] { finishPreload(); });
+        g_rest.owner = RefPtr<Ref>(new RestOwner());
+        g_rest.director->getScheduler()->scheduleUpdate(
+            g_rest.owner.get(),
+            [](float) {
+                if (TextureCache::getInstance()->uploadBackgroundImages())
+                    finishPreload();
+            },
+            false);
+        logCaches("the first screen's part loaded");
+    }
     Director::getInstance()->replaceScene(TransitionFade::create(kFadeSeconds, createNextScene()));
+}
+
+bool Loading::isPreloadFinished() {
+    return !g_rest.pending;
+}
+
+void Loading::finishPreload() {
+    if (!g_rest.pending)
+        return;
+    g_rest.pending = false;
+    PendingLoads::clear();
+    // A load begun under a director since torn down (a test's harness) is not this run's.
+    if (!Director::hasInstance() || Director::getInstance() != g_rest.director) {
+        g_rest = Rest{};
+        return;
+    }
+    if (g_rest.owner)
+        g_rest.director->getScheduler()->unscheduleUpdate(g_rest.owner.get());
+    TextureCache::getInstance()->finishBackgroundImages();
+    addFramesOfSheets(false);
+    // Animations name frames of every sheet, so they come after them.
+    AnimationCache::getInstance()->addAnimationsWithFile(kAnimationFile);
+    logCaches("everything loaded");
+    g_rest = Rest{};
 }
 
 RefPtr<Scene> Loading::createNextScene() {

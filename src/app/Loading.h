@@ -46,6 +46,12 @@ class Loading : public engine::Layer {
     // "res/planet_" + index + ".png", index 0 to 6.
     static std::string planetImageName(int index);
 
+    // The load finishes what the main page does not need while the main page shows (see
+    // loadResources). Whatever shows another screen calls finishPreload() first: it waits
+    // for the rest, so every screen after the main page finds the caches full.
+    static void finishPreload();
+    static bool isPreloadFinished();
+
     // What the load fades to: the screen flow's first screen (the main page, unless the
     // command line names a level or a board).
     static engine::RefPtr<engine::Scene> createNextScene();
@@ -53,6 +59,9 @@ class Loading : public engine::Layer {
   private:
     Loading() = default;
     bool init();
-    // Runs once, from the "Loading" task.
+    // Runs once, from the "Loading" task: the main page's own sheet, the sounds and the music
+    // at once; the planet images and the other sheets decode on worker threads and become
+    // textures one a frame while the main page shows, and their frame lists and the
+    // animations follow. When the first screen is not the main page, all of it at once.
     void loadResources();
 };

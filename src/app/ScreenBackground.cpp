@@ -39,6 +39,9 @@ void ScreenBackground::fit() {
         engine::Rect{0, 0, pictureSize_.width, std::max((pictureTop - bottom) / scale, 0.f)});
     setScale(scale);
     setPosition(centre.x, (bottom + pictureTop) / 2);
+    // Stretched over a wide screen, the picture is stored larger to stay sharp.
+    if (getTexture())
+        getTexture()->setDrawScale(scale);
 }
 
 void ScreenBackground::visit(engine::Renderer& renderer,

@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameOptions.h"
+#include "app/Loading.h"
 #include "board/BoardPreview.h"
 #include "board/Bubble.h"
 #include "board/Level.h"
@@ -25,6 +26,11 @@
 using engine::RefPtr;
 using engine::Scene;
 
+bool ScreenFlow::firstSceneIsMainPage() {
+    const GameOptions& options = GameOptions::current();
+    return options.boardFile.empty() && options.level <= 0;
+}
+
 RefPtr<Scene> ScreenFlow::createFirstScene() {
     const GameOptions& options = GameOptions::current();
     if (!options.boardFile.empty())
@@ -41,26 +47,31 @@ RefPtr<Scene> ScreenFlow::createFirstScene() {
 }
 
 void ScreenFlow::showMainPage(Transition how) {
+    Loading::finishPreload();
     GameApp::layOutForNextScreen();
     show(MainPage::createScene(), how);
 }
 
 void ScreenFlow::showPlanetPage(Transition how) {
+    Loading::finishPreload();
     GameApp::layOutForNextScreen();
     show(PlanetPage::createScene(), how);
 }
 
 void ScreenFlow::showLevelPage(Transition how) {
+    Loading::finishPreload();
     GameApp::layOutForNextScreen();
     show(LevelPage::createScene(), how);
 }
 
 void ScreenFlow::showLevelIntro(int level, Transition how) {
+    Loading::finishPreload();
     GameApp::layOutForNextScreen();
     show(GameOverPage::createScene(level, 0), how);
 }
 
 bool ScreenFlow::startLevel(int level, Transition how) {
+    Loading::finishPreload();
     RefPtr<Scene> scene = createLevelScene(level);
     if (!scene)
         return false;
@@ -69,6 +80,7 @@ bool ScreenFlow::startLevel(int level, Transition how) {
 }
 
 void ScreenFlow::showResults(int level, int score, int state, int stars, Transition how) {
+    Loading::finishPreload();
     GameApp::layOutForNextScreen();
     show(WinLoose::createScene(level, score, state, stars), how);
 }

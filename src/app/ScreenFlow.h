@@ -36,7 +36,10 @@ class ScreenFlow {
     // The screen the loading screen hands over to: the board preview (--board), the level
     // --level names (or its intro panel saying why it cannot be played), else the main page.
     static engine::RefPtr<engine::Scene> createFirstScene();
+    // Whether that is the main page (no --board, no --level).
+    static bool firstSceneIsMainPage();
 
+    // Every screen shown through these finds the loading screen's preload complete.
     static void showMainPage(Transition how);
     // Reloads the stored progress (the planet page does on every visit).
     static void showPlanetPage(Transition how);

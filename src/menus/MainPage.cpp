@@ -35,6 +35,11 @@ RefPtr<Scene> MainPage::createScene() {
     return scene;
 }
 
+std::vector<std::string> MainPage::imageFiles() {
+    return {image::MainBackground, image::Title,  image::MainPlay, image::Like,
+            image::MoreGames,      image::Policy, image::MusicOn,  image::MusicOff};
+}
+
 RefPtr<MainPage> MainPage::create() {
     RefPtr<MainPage> layer(new MainPage());
     return layer->init() ? layer : nullptr;

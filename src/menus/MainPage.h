@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/SoundManager.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
@@ -26,6 +29,8 @@ class MainPage : public MenuScreen {
 
     // A new scene holding a new main page.
     static engine::RefPtr<engine::Scene> createScene();
+    // The image files the page shows, for a loader to decode ahead of it.
+    static std::vector<std::string> imageFiles();
     static engine::RefPtr<MainPage> create();
 
     // Play: turns the page to the planet page.

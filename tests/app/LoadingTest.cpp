@@ -14,6 +14,7 @@
 #include "app/AppVisibleGameFrame.h"
 #include "app/AssetNames.h"
 #include "app/GameOptions.h"
+#include "app/ScreenFlow.h"
 #include "app/SoundManager.h"
 #include "board/Level.h"
 #include "board/LevelReadFromJson.h"
@@ -123,6 +124,11 @@ TEST_F(LoadingTest, FillsTheCachesWithEveryPlanetFrameAndAnimationTheGameAsksFor
     GameHarness h;
     h.runScene(Loading::createScene());
     ASSERT_TRUE(stepToMainPage(h, 30));
+    // What the main page does not show may still be on its way; the next screen waits for it.
+    EXPECT_NE(SpriteFrameCache::getInstance()->findSpriteFrame(frame::SimpleBubble0), nullptr)
+        << "the main page's own bubbles are there before it shows";
+    ScreenFlow::showPlanetPage(ScreenFlow::Transition::cut());
+    EXPECT_TRUE(Loading::isPreloadFinished());
 
     TextureCache* textures = TextureCache::getInstance();
     for (int i = 0; i < Loading::kPlanetImageCount; ++i) {

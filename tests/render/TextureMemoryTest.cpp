@@ -85,3 +85,28 @@ TEST_F(TextureMemoryTest, ImagesDecodedOnWorkersAreThePicturesDecodedOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureMemoryTest, ImagesLoadedInTheBackgroundComeInOrderOrAtOnceWhenAskedFor) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->addImagesInBackground(
+        {"res/planet_0.png", "res/missing.png", "res/planet_1.png", "res/planet_2.png"});
+    // Asking for one waits for it and for those given before it; nothing is decoded twice.
+    const auto second = cache->addImage("res/planet_1.png");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(cache->getTextureForKey("res/planet_0.png"), nullptr);
+    EXPECT_EQ(cache->addImage("res/planet_1.png"), second);
+    cache->finishBackgroundImages();
+    EXPECT_NE(cache->getTextureForKey("res/planet_2.png"), nullptr);
+    EXPECT_TRUE(cache->uploadBackgroundImages()) << "nothing is left";
+    EXPECT_EQ(cache->getTextureCount(), 3u);
+
+    // Quitting while pictures decode leaves nothing running and nothing half made.
+    cache->addImagesInBackground({"res/planet_3.png", "res/planet_4.png", "res/planet_5.png"});
+    cache->stopBackgroundImages();
+    EXPECT_TRUE(cache->uploadBackgroundImages());
+    EXPECT_EQ(cache->getTextureForKey("res/planet_5.png"), nullptr);
+}
+
+}  // namespace

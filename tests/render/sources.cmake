@@ -10,4 +10,5 @@ list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SpriteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureHeaderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextureMemoryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextureScreenSizeTest.cpp
 )

@@ -1,0 +1,208 @@
+#include "engine/render/ImageResampler.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+float catmullRom(float x) {
+    x = std::fabs(x);
+    if (x < 1.f)
+        return (1.5f * x - 2.5f) * x * x + 1.f;
+    if (x < 2.f)
+        return ((-0.5f * x + 2.5f) * x - 4.f) * x + 2.f;
+    return 0.f;
+}
+
+// Which source pixels make each output pixel along one axis, and how much each counts.
+struct Taps {
+    std::vector<int> first;     // per output: index into index/weight
+    std::vector<int> count;     // per output
+    std::vector<int> index;     // source pixel, clamped to the picture
+    std::vector<float> weight;  // sums to 1 per output
+    int widest = 0;
+};
+
+Taps tapsFor(int source, int output) {
+    Taps t;
+    t.first.resize(static_cast<size_t>(output));
+    t.count.resize(static_cast<size_t>(output));
+    const float ratio = static_cast<float>(source) / static_cast<float>(output);
+    const float widen = std::max(1.f, ratio);
+    const float reach = 2.f * widen;
+    for (int i = 0; i < output; ++i) {
+        const float centre = (static_cast<float>(i) + 0.5f) * ratio - 0.5f;
+        const int lo = static_cast<int>(std::ceil(centre - reach));
+        const int hi = static_cast<int>(std::floor(centre + reach));
+        t.first[static_cast<size_t>(i)] = static_cast<int>(t.index.size());
+        float sum = 0.f;
+        for (int j = lo; j <= hi; ++j) {
+            const float w = catmullRom((static_cast<float>(j) - centre) / widen);
+            if (w == 0.f)
+                continue;
+            t.index.push_back(std::clamp(j, 0, source - 1));
+            t.weight.push_back(w);
+            sum += w;
+        }
+        const int n = static_cast<int>(t.index.size()) - t.first[static_cast<size_t>(i)];
+        if (n == 0 || sum == 0.f) {
+            t.index.resize(static_cast<size_t>(t.first[static_cast<size_t>(i)]));
+            t.weight.resize(t.index.size());
+            t.index.push_back(std::clamp(static_cast<int>(std::lround(centre)), 0, source - 1));
+            t.weight.push_back(1.f);
+            t.count[static_cast<size_t>(i)] = 1;
+        } else {
+            for (size_t k = static_cast<size_t>(t.first[static_cast<size_t>(i)]);
+                 k < t.weight.size(); ++k)
+                t.weight[k] /= sum;
+            t.count[static_cast<size_t>(i)] = n;
+        }
+        t.widest = std::max(t.widest, t.count[static_cast<size_t>(i)]);
+    }
+    return t;
+}
+
+// Each 2x2 block averaged by coverage: a quarter of the pixels for the cubic to filter, with
+// the same result where the cubic would have averaged them anyway.
+SDL_Surface* halve(const SDL_Surface* source) {
+    const int w = source->w / 2, h = source->h / 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out)
+        return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* top = static_cast<const uint8_t*>(source->pixels) + 2 * y * source->pitch;
+        const uint8_t* bottom = top + source->pitch;
+        auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p[4] = {top + 8 * x, top + 8 * x + 4, bottom + 8 * x,
+                                   bottom + 8 * x + 4};
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (const uint8_t* q : p) {
+                a += q[3];
+                r += q[0] * uint32_t{q[3]};
+                g += q[1] * uint32_t{q[3]};
+                b += q[2] * uint32_t{q[3]};
+            }
+            uint8_t* o = dst + 4 * x;
+            o[3] = static_cast<uint8_t>((a + 2) / 4);
+            if (a == 0) {
+                o[0] = o[1] = o[2] = 0;
+                continue;
+            }
+            o[0] = static_cast<uint8_t>((r + a / 2) / a);
+            o[1] = static_cast<uint8_t>((g + a / 2) / a);
+            o[2] = static_cast<uint8_t>((b + a / 2) / a);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SDL_Surface* ImageResampler::resize(const SDL_Surface* source, int width, int height) {
+    if (!source || source->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_SetError("resampling needs an RGBA32 picture");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || source->w <= 0 || source->h <= 0) {
+        SDL_SetError("cannot resample to or from %dx%d", width, height);
+        return nullptr;
+    }
+    if (source->w % 2 == 0 && source->h % 2 == 0 && source->w >= 2 * width &&
+        source->h >= 2 * height) {
+        SDL_Surface* half = halve(source);
+        if (!half)
+            return nullptr;
+        SDL_Surface* out = resize(half, width, height);
+        SDL_FreeSurface(half);
+        return out;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out)
+        return nullptr;
+    const Taps across = tapsFor(source->w, width);
+    const Taps down = tapsFor(source->h, height);
+
+    const size_t rowFloats = static_cast<size_t>(width) * 4;
+    // Source rows filtered across, kept only while the rows below still need them.
+    const int ringRows = down.widest + 1;
+    std::vector<float> ring(rowFloats * static_cast<size_t>(ringRows));
+    std::vector<int> ringHolds(static_cast<size_t>(ringRows), -1);
+    std::vector<float> premultiplied(static_cast<size_t>(source->w) * 4);
+    std::vector<float> column(rowFloats);
+
+    auto filteredRow = [&](int y) -> const float* {
+        const size_t slot = static_cast<size_t>(y % ringRows);
+        float* row = &ring[slot * rowFloats];
+        if (ringHolds[slot] == y)
+            return row;
+        ringHolds[slot] = y;
+        const auto* src = static_cast<const uint8_t*>(source->pixels) + y * source->pitch;
+        for (int x = 0; x < source->w; ++x) {
+            const float a = src[x * 4 + 3] * (1.f / 255.f);
+            float* p = &premultiplied[static_cast<size_t>(x) * 4];
+            p[0] = src[x * 4 + 0] * a;
+            p[1] = src[x * 4 + 1] * a;
+            p[2] = src[x * 4 + 2] * a;
+            p[3] = src[x * 4 + 3];
+        }
+        for (int x = 0; x < width; ++x) {
+            float r = 0, g = 0, b = 0, al = 0;
+            const int first = across.first[static_cast<size_t>(x)];
+            const int n = across.count[static_cast<size_t>(x)];
+            for (int k = first; k < first + n; ++k) {
+                const float w = across.weight[static_cast<size_t>(k)];
+                const float* p =
+                    &premultiplied[static_cast<size_t>(across.index[static_cast<size_t>(k)]) * 4];
+                r += w * p[0];
+                g += w * p[1];
+                b += w * p[2];
+                al += w * p[3];
+            }
+            float* o = &row[static_cast<size_t>(x) * 4];
+            o[0] = r;
+            o[1] = g;
+            o[2] = b;
+            o[3] = al;
+        }
+        return row;
+    };
+
+    for (int y = 0; y < height; ++y) {
+        std::fill(column.begin(), column.end(), 0.f);
+        const int first = down.first[static_cast<size_t>(y)];
+        const int n = down.count[static_cast<size_t>(y)];
+        for (int k = first; k < first + n; ++k) {
+            const float w = down.weight[static_cast<size_t>(k)];
+            const float* row = filteredRow(down.index[static_cast<size_t>(k)]);
+            for (size_t i = 0; i < rowFloats; ++i)
+                column[i] += w * row[i];
+        }
+        auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < width; ++x) {
+            const float* c = &column[static_cast<size_t>(x) * 4];
+            // The cubic's lobes overshoot; a colour can be no brighter than its coverage.
+            const float a = std::clamp(c[3], 0.f, 255.f);
+            uint8_t* o = dst + x * 4;
+            o[3] = static_cast<uint8_t>(std::lround(a));
+            if (o[3] == 0) {
+                o[0] = o[1] = o[2] = 0;
+                continue;
+            }
+            const float unmultiply = 255.f / a;
+            for (int ch = 0; ch < 3; ++ch) {
+                const float v = std::clamp(c[ch], 0.f, a) * unmultiply;
+                o[ch] = static_cast<uint8_t>(std::lround(std::min(v, 255.f)));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace engine
