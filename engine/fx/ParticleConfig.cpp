@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/render/PlistReader.h"
 
@@ -206,6 +207,19 @@ bool ParticleConfig::parse(std::string_view plistText, ParticleConfig& out, std:
     if (c.life < 0.f) {
         r.fail("\"particleLifespan\" is negative");
         return false;
+    }
+    // A software renderer pays for a triangle's whole area, on screen or not: a handful of
+    // particles the size of a city would stall every frame.
+    const std::pair<const char*, float> sizes[] = {
+        {"startParticleSize", c.startSize},
+        {"startParticleSizeVariance", c.startSizeVariance},
+        {"finishParticleSize", c.endSize},
+        {"finishParticleSizeVariance", c.endSizeVariance}};
+    for (const auto& [key, value] : sizes) {
+        if (!(std::fabs(value) <= kMaxParticleSize)) {
+            r.fail(std::string("\"") + key + "\" is out of range");
+            return false;
+        }
     }
     if (c.duration < 0.f)
         c.duration = kDurationInfinity;

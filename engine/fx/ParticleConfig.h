@@ -26,6 +26,8 @@ struct ParticleConfig {
     static constexpr float kStartSizeEqualToEndSize = -1.f;
     // Beyond this, a file is taken as damaged rather than as a very busy effect.
     static constexpr int kMaxParticlesLimit = 100000;
+    // Design units; the largest size (or variance) a particle may start or finish with.
+    static constexpr float kMaxParticleSize = 512.f;
 
     EmitterMode mode = EmitterMode::Gravity;
     PositionType positionType = PositionType::Free;

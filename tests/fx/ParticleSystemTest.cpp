@@ -366,6 +366,14 @@ TEST_F(ParticleSystemTest, DamagedTextIsRefusedWithAReason) {
         {"absurd maxParticles",
          head + "<key>maxParticles</key><integer>99999999</integer></dict></plist>",
          "maxParticles"},
+        {"a particle larger than any screen",
+         head + "<key>maxParticles</key><integer>4</integer><key>startParticleSize</key>"
+                "<real>7926</real></dict></plist>",
+         "startParticleSize"},
+        {"a variance far beyond any screen",
+         head + "<key>maxParticles</key><integer>4</integer><key>finishParticleSizeVariance</key>"
+                "<real>-1e9</real></dict></plist>",
+         "finishParticleSizeVariance"},
         {"unknown emitter type",
          head +
              "<key>maxParticles</key><integer>4</integer><key>emitterType</key><integer>7</integer>"
