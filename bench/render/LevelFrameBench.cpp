@@ -29,6 +29,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "render/AcceleratedWindow.h"
 
 using namespace engine;
 
@@ -96,42 +97,20 @@ void BM_LevelFrameSoftware(benchmark::State& state) {
 BENCHMARK(BM_LevelFrameSoftware)->Name("LevelFrame/software")->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameGpu(benchmark::State& state) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video; run under xvfb-run");
+    const AcceleratedWindow window(state, 540, 960);
+    if (!window.sdl())
         return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!sdl) {
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.SkipWithError("no accelerated renderer");
-        return;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(sdl, &info);
-    state.SetLabel(info.name);
     std::string error;
     auto harness = replayTo(kBusiestFrame, error);
     if (harness) {
-        Renderer renderer(sdl);
-        Uint32 pixel = 0;
-        const SDL_Rect one{0, 0, 1, 1};
-        for (auto _ : state) {
-            renderer.drawFrame(*harness->scene());
-            // Reading one pixel back waits for the frame to be finished.
-            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-            renderer.present();
-        }
+        Renderer renderer(window.sdl());
+        for (auto _ : state)
+            window.drawFrame(renderer, *harness->scene());
         state.counters["draw_calls"] = static_cast<double>(renderer.getDrawCallCount());
     } else {
         state.SkipWithError(error.c_str());
     }
     tearDown(harness);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_LevelFrameGpu)->Name("LevelFrame/gpu")->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
+#include "render/AcceleratedWindow.h"
 
 using namespace engine;
 
@@ -94,42 +95,21 @@ BENCHMARK(BM_Render300RotatedSpritesNoFill)->Unit(benchmark::kMicrosecond);
 // The same frame through a window's accelerated renderer; run under a virtual display
 // (xvfb-run). Reading back one pixel waits for the frame to be finished.
 void BM_Render300RotatedSpritesWindow(benchmark::State& state) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video; run under xvfb-run");
+    const AcceleratedWindow window(state, 1080, 1920);
+    if (!window.sdl())
         return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!sdl) {
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.SkipWithError("no accelerated renderer");
-        return;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(sdl, &info);
-    state.SetLabel(info.name);
     {
         RefPtr<Scene> scene = busyScene();
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdl, &w, &h);
+        SDL_GetRendererOutputSize(window.sdl(), &w, &h);
         Director::getInstance()->setFrameSize({float(w), float(h)});
-        Renderer renderer(sdl);
-        Uint32 pixel = 0;
-        const SDL_Rect one{0, 0, 1, 1};
-        for (auto _ : state) {
-            renderer.drawFrame(*scene);
-            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-            renderer.present();
-        }
+        Renderer renderer(window.sdl());
+        for (auto _ : state)
+            window.drawFrame(renderer, *scene);
         state.counters["draw_calls"] = static_cast<double>(renderer.getDrawCallCount());
         scene.reset();
         Director::destroyInstance();
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_Render300RotatedSpritesWindow)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,8 @@ using namespace engine;
 
 namespace {
 
+using render_test::ClipNode;
+
 RefPtr<Texture> gradientTexture(Color4B base) {
     constexpr int kSide = 16;
     std::vector<Color4B> px(kSide * kSide);
@@ -28,25 +30,6 @@ RefPtr<Texture> gradientTexture(Color4B base) {
     }
     return Texture::createWithPixels(kSide, kSide, px.data(), Texture::PixelFormat::RGBA8888);
 }
-
-// Pushes a clip around its children.
-class ClipNode : public Node {
-  public:
-    static RefPtr<ClipNode> create(Rect r) {
-        RefPtr<ClipNode> n(new ClipNode());
-        n->clip_ = r;
-        return n;
-    }
-    void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t opacity,
-               Color3B color) override {
-        renderer.pushClipRect(clip_, getGlobalZOrder());
-        Node::visit(renderer, parentToWorld, opacity, color);
-        renderer.popClipRect(getGlobalZOrder());
-    }
-
-  private:
-    Rect clip_;
-};
 
 class BatchReorderTest : public render_test::RenderFixture {};
 

@@ -9,11 +9,31 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "support/LogCapture.h"
 
 namespace render_test {
+
+// Pushes a clip around its children.
+class ClipNode : public engine::Node {
+  public:
+    static engine::RefPtr<ClipNode> create(engine::Rect r) {
+        engine::RefPtr<ClipNode> n(new ClipNode());
+        n->clip_ = r;
+        return n;
+    }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld,
+               uint8_t opacity, engine::Color3B color) override {
+        renderer.pushClipRect(clip_, getGlobalZOrder());
+        engine::Node::visit(renderer, parentToWorld, opacity, color);
+        renderer.popClipRect(getGlobalZOrder());
+    }
+
+  private:
+    engine::Rect clip_;
+};
 
 // A fresh director with a design size and a headless software target of `frame` pixels.
 class RenderFixture : public ::testing::Test {

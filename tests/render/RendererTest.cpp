@@ -15,6 +15,8 @@ using render_test::colorNear;
 
 namespace {
 
+using render_test::ClipNode;
+
 RefPtr<Texture> solidTexture(Color4B c, int w = 8, int h = 8) {
     std::vector<Color4B> px(static_cast<size_t>(w * h), c);
     return Texture::createWithPixels(w, h, px.data(), Texture::PixelFormat::RGBA8888);
@@ -40,25 +42,6 @@ class ColorRect : public Node {
 
   private:
     Rect rect_;
-};
-
-// Pushes a clip around its children.
-class ClipNode : public Node {
-  public:
-    static RefPtr<ClipNode> create(Rect r) {
-        RefPtr<ClipNode> n(new ClipNode());
-        n->clip_ = r;
-        return n;
-    }
-    void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t opacity,
-               Color3B color) override {
-        renderer.pushClipRect(clip_, getGlobalZOrder());
-        Node::visit(renderer, parentToWorld, opacity, color);
-        renderer.popClipRect(getGlobalZOrder());
-    }
-
-  private:
-    Rect clip_;
 };
 
 class RendererTest : public render_test::RenderFixture {
