@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Director.h"
@@ -233,11 +235,21 @@ bool Application::frame() {
             return false;
     } else if (!Clock::instance().isVirtual() || options_.gameTimeClock) {
         // Early for the next tick (no vsync, or a faster display): wait for it or for input.
-        const int ms = static_cast<int>((interval - accumulator_) * 1000.0);
-        if (ms > 0)
-            SDL_WaitEventTimeout(nullptr, ms);
+        waitForNextTick(interval - accumulator_);
     }
     return !director->isEnding();
+}
+
+void Application::waitForNextTick(double seconds) {
+    const double start = FrameStats::wallSeconds();
+    const int ms = static_cast<int>(seconds * 1000.0);
+    if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1)
+        return;  // input came first: the next frame handles it
+    // SDL waits in whole milliseconds. The fraction left is slept, not polled for: polling it
+    // away passed over the event queue some thirty times a frame, a syscall or more each time.
+    const double left = seconds - (FrameStats::wallSeconds() - start);
+    if (left > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
 void Application::recordFrame(double workStart, bool drawn) {

@@ -102,6 +102,7 @@ class Application {
     void toggleLiveStats();
     // Seconds for keeping the loop in step with real time (see RunOptions::gameTimeClock).
     double pacingSeconds() const;
+    void waitForNextTick(double seconds);
     int touchIdForFinger(int64_t fingerId, bool create);
     Vec2 designPointFromWindow(float x, float y) const;
     Vec2 designPointFromNormalized(float x, float y) const;
