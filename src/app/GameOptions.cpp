@@ -300,6 +300,10 @@ const GameOptions& GameOptions::current() {
     return g_current;
 }
 
+void GameOptions::forgetCurrent() {
+    g_current = GameOptions{};
+}
+
 engine::Application::RunOptions GameOptions::runOptions() const {
     engine::Application::RunOptions run;
     run.title = "Starpop";

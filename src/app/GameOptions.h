@@ -38,6 +38,9 @@ class GameOptions {
     void apply() const;
     // The options the game was started with (defaults before apply()).
     static const GameOptions& current();
+    // Back to the defaults, for a host that starts the game more than once in one process: a
+    // level or replay of the last start would otherwise choose the next start's first screen.
+    static void forgetCurrent();
 
     engine::Application::RunOptions runOptions() const;
 

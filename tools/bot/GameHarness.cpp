@@ -8,6 +8,7 @@
 
 #include "app/AppVisibleGameFrame.h"
 #include "app/GameApp.h"
+#include "app/GameOptions.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/events/EventDispatcher.h"
@@ -120,6 +121,7 @@ GameHarness::~GameHarness() {
     resetEngineSingletons(keepCaches_);
     Clock::instance().useRealTime();
     g_visibleframeRect = AppVisibleGameFrame{};
+    GameOptions::forgetCurrent();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
