@@ -7,7 +7,6 @@
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
-#include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/core/Node.h"
@@ -24,16 +23,16 @@ constexpr float kBubbleRise = 110.f;
 constexpr float kBubbleSeconds = 1.6f;
 constexpr float kBubbleStagger = 0.25f;
 constexpr float kBubbleScale = 0.55f;
+static_assert(kBubbleStagger * (MainPageMotion::kRisingBubbles - 1) + kBubbleSeconds <=
+              MainPageMotion::kGreetingSeconds);
 // Across the bottom of the screen, as shares of the column's width, and above its bottom edge.
 constexpr float kBubbleX[MainPageMotion::kRisingBubbles] = {0.18f, 0.64f, 0.4f, 0.86f};
 constexpr float kBubbleY[MainPageMotion::kRisingBubbles] = {150.f, 120.f, 90.f, 165.f};
 constexpr int kBubbleColour[MainPageMotion::kRisingBubbles] = {2, 5, 0, 3};
 
-engine::RefPtr<engine::RepeatForever> everyCycle(
-    std::initializer_list<engine::RefPtr<engine::FiniteTimeAction>> moves, float movesSeconds) {
-    std::vector<engine::RefPtr<engine::FiniteTimeAction>> parts(moves);
-    parts.push_back(engine::DelayTime::create(MainPageMotion::kCycleSeconds - movesSeconds));
-    return engine::RepeatForever::create(engine::Sequence::create(std::move(parts)));
+engine::RefPtr<engine::Sequence> once(
+    std::initializer_list<engine::RefPtr<engine::FiniteTimeAction>> moves) {
+    return engine::Sequence::create(std::vector<engine::RefPtr<engine::FiniteTimeAction>>(moves));
 }
 
 }  // namespace
@@ -46,20 +45,18 @@ void MainPageMotion::start(engine::Node* title, engine::Node* play) {
 }
 
 void MainPageMotion::floatTitle(engine::Node* title) {
-    const float half = kMovingSeconds / 2;
-    title->runAction(everyCycle(
+    const float half = kGreetingSeconds / 2;
+    title->runAction(once(
         {engine::EaseQuadraticActionOut::create(engine::MoveBy::create(half, {0.f, kTitleRise})),
-         engine::EaseQuadraticActionIn::create(engine::MoveBy::create(half, {0.f, -kTitleRise}))},
-        kMovingSeconds));
+         engine::EaseQuadraticActionIn::create(engine::MoveBy::create(half, {0.f, -kTitleRise}))}));
 }
 
 void MainPageMotion::breathe(engine::Node* play) {
     const float rest = play->getScale();
-    play->runAction(everyCycle(
-        {engine::EaseQuadraticActionOut::create(
-             engine::ScaleTo::create(kPlayBreathSeconds, rest * kPlayGrowth)),
-         engine::EaseQuadraticActionIn::create(engine::ScaleTo::create(kPlayBreathSeconds, rest))},
-        2 * kPlayBreathSeconds));
+    play->runAction(once({engine::EaseQuadraticActionOut::create(
+                              engine::ScaleTo::create(kPlayBreathSeconds, rest * kPlayGrowth)),
+                          engine::EaseQuadraticActionIn::create(
+                              engine::ScaleTo::create(kPlayBreathSeconds, rest))}));
 }
 
 void MainPageMotion::addRisingBubbles(engine::Node* page) {
@@ -81,7 +78,7 @@ void MainPageMotion::addRisingBubbles(engine::Node* page) {
         page->addChild(bubble);
         const float wait = kBubbleStagger * static_cast<float>(i);
         const float fade = kBubbleSeconds / 4;
-        bubble->runAction(everyCycle(
+        bubble->runAction(once(
             {engine::DelayTime::create(wait),
              engine::Spawn::create(
                  {engine::EaseQuadraticActionOut::create(
@@ -89,7 +86,6 @@ void MainPageMotion::addRisingBubbles(engine::Node* page) {
                   engine::Sequence::create({engine::FadeIn::create(fade),
                                             engine::DelayTime::create(kBubbleSeconds - 2 * fade),
                                             engine::FadeOut::create(fade)})}),
-             engine::CallFuncN::create([from](engine::Node* node) { node->setPosition(from); })},
-            wait + kBubbleSeconds));
+             engine::CallFuncN::create([from](engine::Node* node) { node->setPosition(from); })}));
     }
 }

@@ -6,15 +6,14 @@ namespace engine {
 class Node;
 }
 
-// The main page's gentle loops: the title floats, the play button breathes and a few bubbles
-// rise from the planet at the bottom and fade. All share one cycle and keep still for part of
-// it, so a renderer that skips unchanged frames still skips that part; each costs a handful
-// of actions.
+// The main page's greeting: the title floats up and back, the play button breathes and a few
+// bubbles rise from the planet at the bottom and fade, once, each time the page opens. Then
+// the page keeps still, so a renderer that skips unchanged frames draws nothing at all while
+// nobody touches it; each motion is a handful of actions.
 class MainPageMotion {
   public:
-    static constexpr float kCycleSeconds = 4.f;
-    // Everything moves within the first this-many seconds of each cycle.
-    static constexpr float kMovingSeconds = 2.4f;
+    // Everything has moved and come back to rest within this many seconds of the page opening.
+    static constexpr float kGreetingSeconds = 2.4f;
     static constexpr int kRisingBubbles = 4;
     static constexpr const char* kRisingBubbleName = "risingBubble";
 

@@ -1,6 +1,6 @@
-// The main page lives: the title floats, the play button breathes and bubbles rise from the
-// bottom, and for part of every cycle nothing at all changes, so unchanged frames can be
-// skipped; nothing drifts from one cycle to the next.
+// The main page greets the player as it opens: the title floats, the play button breathes and
+// bubbles rise from the bottom. Then it keeps still, so a renderer that skips unchanged frames
+// draws nothing while nobody touches it, and everything rests where it started.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/render/Renderer.h"
 #include "gameplay/GameplayFixture.h"
 #include "menus/MainPage.h"
 #include "menus/MainPageMotion.h"
@@ -35,9 +37,16 @@ std::vector<Look> looks(const engine::Node* root) {
 
 class MainPageMotionTest : public GameplayFixture {};
 
-TEST_F(MainPageMotionTest, TitlePlayAndBubblesMoveThenRestEveryCycleWithoutDrifting) {
-    startHarness();
-    harness->runScene(MainPage::createScene());
+TEST_F(MainPageMotionTest, TitlePlayAndBubblesGreetOnceThenRestWhereTheyStarted) {
+    startHarness({270, 480});
+    engine::RefPtr<engine::Scene> mainPage = MainPage::createScene();
+    ASSERT_FALSE(mainPage->getChildren().empty());
+    engine::Node* opened = mainPage->getChildren().front().get();
+    const std::vector<Look> atRest = looks(opened);
+    engine::Node* titleAtOpening = opened->getChildByName("title");
+    ASSERT_NE(titleAtOpening, nullptr);
+    const engine::Vec2 titleAt = titleAtOpening->getPosition();
+    harness->runScene(mainPage);
     harness->step(1);
     engine::Node* page = harness->findNode(MainPage::kLayerName);
     engine::Node* title = harness->findNode("title");
@@ -49,34 +58,52 @@ TEST_F(MainPageMotionTest, TitlePlayAndBubblesMoveThenRestEveryCycleWithoutDrift
         harness->findNodes(MainPageMotion::kRisingBubbleName);
     EXPECT_EQ(bubbles.size(), size_t(MainPageMotion::kRisingBubbles));
 
-    const int cycle = static_cast<int>(std::lround(MainPageMotion::kCycleSeconds * 60));
-    const engine::Vec2 titleAt = title->getPosition();
-    const float playScale = play->getScale();
+    const int greeting = static_cast<int>(std::ceil(MainPageMotion::kGreetingSeconds * 60)) + 1;
+    const float playScale = 1.f;
     float titleRise = 0.f;
     float playGrowth = 0.f;
     int bubblesShown = 0;
-    int stillFrames = 0;
-    std::vector<Look> last = looks(page);
-    for (int frame = 1; frame <= 2 * cycle; ++frame) {
+    for (int frame = 1; frame <= greeting; ++frame) {
         harness->step(1);
         titleRise = std::max(titleRise, title->getPositionY() - titleAt.y);
         playGrowth = std::max(playGrowth, play->getScale() / playScale - 1.f);
         for (engine::Node* b : bubbles)
             bubblesShown += b->getOpacity() > 0 ? 1 : 0;
-        std::vector<Look> now = looks(page);
-        stillFrames += now == last ? 1 : 0;
-        last = std::move(now);
     }
     EXPECT_GT(titleRise, 5.f) << "the title floats";
     EXPECT_LT(titleRise, 20.f) << "gently";
     EXPECT_GT(playGrowth, 0.03f) << "the play button breathes";
     EXPECT_LT(playGrowth, 0.1f);
     EXPECT_GT(bubblesShown, 0) << "bubbles rise";
-    // A still part of each cycle, where a renderer can skip frames.
-    EXPECT_GE(stillFrames, 2 * cycle / 4) << "frames on which nothing changed";
-    // Two whole cycles later everything is where it started.
     EXPECT_NEAR(title->getPositionY(), titleAt.y, 0.01f);
     EXPECT_NEAR(play->getScale(), playScale, 1e-4f);
+    for (engine::Node* b : bubbles)
+        EXPECT_EQ(b->getOpacity(), 0) << "a risen bubble has faded";
+
+    // From now on nothing changes: the renderer draws the page once more and then skips.
+    engine::Renderer* renderer = harness->director()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    renderer->setSkipUnchangedFrames(true);
+    harness->step(1);
+    harness->director()->drawScene();
+    const std::vector<Look> rested = looks(page);
+    int drawn = 0;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+        harness->step(1);
+        drawn += harness->director()->drawScene() ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 0) << "frames drawn on a page where nothing moves";
+    EXPECT_EQ(looks(page), rested);
+    // The greeting leaves no trace: every node stands, scales and shows as when the page opened
+    // (the bubbles faded out where they rose from).
+    ASSERT_EQ(rested.size(), atRest.size());
+    for (size_t i = 0; i < rested.size(); ++i) {
+        SCOPED_TRACE("node " + std::to_string(i));
+        EXPECT_NEAR(rested[i].position.x, atRest[i].position.x, 0.01f);
+        EXPECT_NEAR(rested[i].position.y, atRest[i].position.y, 0.01f);
+        EXPECT_NEAR(rested[i].scale, atRest[i].scale, 1e-4f);
+        EXPECT_EQ(rested[i].opacity, atRest[i].opacity);
+    }
 }
 
 }  // namespace
