@@ -306,18 +306,24 @@ Canvas aimDot() {
 }
 
 Canvas portalLight() {
-    Canvas c(110, 110);
+    // The lamp fades in and out for the whole level, so every pixel of it is blended again on
+    // every frame: the picture ends where its glow stops showing. The core, the rays and the
+    // glow out to 2/3 of the radius keep the look of a wider lamp; the faint purple rim closes
+    // in faster.
+    constexpr double kRadius = 42;
+    constexpr double kCentre = kRadius;
+    Canvas c(2 * kRadius, 2 * kRadius);
     cairo_t* cr = c.cr();
-    Pattern p = radial(55, 55, 0, 55, 55, 55,
+    Pattern p = radial(kCentre, kCentre, 0, kCentre, kCentre, kRadius,
                        {{0.0, hex(0xffffff, 1.0)},
-                        {0.12, hex(0xfff6c0, 0.95)},
-                        {0.35, hex(0x7ae8ff, 0.55)},
-                        {0.7, hex(0xb06aff, 0.18)},
+                        {6.6 / kRadius, hex(0xfff6c0, 0.95)},
+                        {19.25 / kRadius, hex(0x7ae8ff, 0.55)},
+                        {33.0 / kRadius, hex(0xb06aff, 0.18)},
                         {1.0, hex(0xb06aff, 0.0)}});
     p.use(cr);
     cairo_paint(cr);
     for (int i = 0; i < 4; ++i) {
-        starPath(cr, 55, 55, 4, 40 - i * 6, 2.5, i * 22.5);
+        starPath(cr, kCentre, kCentre, 4, 40 - i * 6, 2.5, i * 22.5);
         setColor(cr, Rgba{1, 1, 1, 0.18});
         cairo_fill(cr);
     }
