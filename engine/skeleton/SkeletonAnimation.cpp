@@ -336,19 +336,9 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& nodeToWo
     const auto& bones = skeleton_.getBones();
     const SkeletonAtlas& atlas = data_->getAtlas();
 
-    vertices_.clear();
-    indices_.clear();
-    Texture* batchTexture = nullptr;
-    auto flush = [&] {
-        if (!indices_.empty()) {
-            renderer.drawTriangles(batchTexture, BlendMode::Normal, vertices_.data(),
-                                   vertices_.size(), indices_.data(), indices_.size(),
-                                   getGlobalZOrder());
-        }
-        vertices_.clear();
-        indices_.clear();
-    };
-
+    // One quad per slot: the renderer batches neighbours of one page all the same, a software
+    // target copies the upright ones instead of filling triangles, and a slot whose bone keeps
+    // still leaves its pixels alone while the others move.
     for (size_t i = 0; i < slots.size(); ++i) {
         const Skeleton::Slot& slot = slots[i];
         if (slot.attachment < 0)
@@ -363,21 +353,14 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& nodeToWo
                         channel(slot.color.b, color.b), channel(slot.color.a, opacity)};
         if (c.a == 0)
             continue;
-        // Slots on one page are drawn in one call; a change of page starts the next.
-        if (texture != batchTexture) {
-            flush();
-            batchTexture = texture;
-        }
         const AffineTransform world = nodeToWorld * bones[static_cast<size_t>(sd.bone)].world;
         Vec2 uv[4];
         atlas.getTexCoords(region, uv);
-        const int base = static_cast<int>(vertices_.size());
+        Vertex quad[4];
         for (size_t k = 0; k < 4; ++k)
-            vertices_.push_back({world.apply(a.corners[k]), c, uv[k]});
-        for (int k : {0, 1, 2, 2, 1, 3})
-            indices_.push_back(base + k);
+            quad[k] = {world.apply(a.corners[k]), c, uv[k]};
+        renderer.drawQuad(texture, BlendMode::Normal, quad, getGlobalZOrder());
     }
-    flush();
 }
 
 }  // namespace engine

@@ -115,9 +115,6 @@ class SkeletonAnimation : public Node {
     std::vector<PendingEvent> pending_;
     bool firingEvents_ = false;
     std::string file_;  // for log lines
-
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
 };
 
 }  // namespace engine
