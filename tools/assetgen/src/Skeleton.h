@@ -25,6 +25,7 @@ class Rig {
               double rotation = 0, double sx = 1, double sy = 1);
     // A region w x h skeleton units, drawn by `draw` on a canvas whose context is in skeleton
     // units with (0, 0) at the region's centre (cairo's y down = image down = skeleton down).
+    // Stored trimmed to the pixels drawn; attachments of it are placed to match.
     void region(const std::string& name, double w, double h,
                 const std::function<void(cairo_t*)>& draw);
     void slot(const std::string& name, const std::string& bone, const std::string& attachment);
@@ -59,7 +60,10 @@ class Rig {
   private:
     struct Region {
         std::string name;
-        double w, h;
+        double w, h;  // skeleton units, as trimmed
+        // From the centre of the region as asked for to the centre of the trimmed one,
+        // skeleton units (y up).
+        double shiftX, shiftY;
         Canvas canvas;
     };
     OJson& animBones(const std::string& anim, const std::string& bone);

@@ -3,8 +3,10 @@
 // breathing, tail, blinking, waving and a jump. The preview shows poses through each animation.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <sstream>
 
 #include "CatArt.h"
@@ -44,7 +46,37 @@ void Rig::region(const std::string& name, double w, double h,
     cairo_t* cr = c.cr();
     cairo_translate(cr, w / 2, h / 2);
     draw(cr);
-    regions_.push_back(Region{name, w, h, std::move(c)});
+    // Trimmed to what it draws: a rig is drawn every frame it moves, and a transparent margin
+    // costs as much to blend as the picture. The attachments move by the trim, so every pixel
+    // stays where it was.
+    cairo_surface_flush(c.surface());
+    const unsigned char* data = cairo_image_surface_get_data(c.surface());
+    const int stride = cairo_image_surface_get_stride(c.surface());
+    int x0 = pw, y0 = ph, x1 = 0, y1 = 0;
+    for (int y = 0; y < ph; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < pw; ++x) {
+            if ((row[x] >> 24) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+        }
+    }
+    if (x0 >= x1 || y0 >= y1 || (x0 == 0 && y0 == 0 && x1 == pw && y1 == ph)) {
+        regions_.push_back(Region{name, w, h, 0, 0, std::move(c)});
+        return;
+    }
+    // Units per pixel as the whole canvas had them, so the picture keeps its scale exactly.
+    const double ux = w / pw, uy = h / ph;
+    Canvas trimmed = Canvas::pixels(x1 - x0, y1 - y0, density_);
+    trimmed.blit(c, -x0 / density_, -y0 / density_);
+    // Canvas y runs down, skeleton y up.
+    const double shiftX = ((x0 + x1) / 2.0 - pw / 2.0) * ux;
+    const double shiftY = -((y0 + y1) / 2.0 - ph / 2.0) * uy;
+    regions_.push_back(
+        Region{name, (x1 - x0) * ux, (y1 - y0) * uy, shiftX, shiftY, std::move(trimmed)});
 }
 
 void Rig::slot(const std::string& name, const std::string& bone, const std::string& attachment) {
@@ -62,8 +94,10 @@ void Rig::attachment(const std::string& slot, const std::string& name, const std
         if (r.name == region) {
             OJson a;
             a["region"] = region;
-            a["x"] = r3(x);
-            a["y"] = r3(y);
+            // The trim's shift turns with the attachment (counter-clockwise degrees).
+            const double rad = rotation * std::numbers::pi / 180.0;
+            a["x"] = r3(x + r.shiftX * std::cos(rad) - r.shiftY * std::sin(rad));
+            a["y"] = r3(y + r.shiftX * std::sin(rad) + r.shiftY * std::cos(rad));
             a["rotation"] = r3(rotation);
             a["width"] = r3(r.w);
             a["height"] = r3(r.h);
@@ -266,10 +300,11 @@ void motherCat(Context& ctx) {
     rig.attachment("arm_l", "arm", "arm", 0, -105);
     rig.attachment("arm_r", "arm", "arm", 0, -105);
 
-    // idle (2 s): breathing, head bob, tail sway, an ear twitch and a blink.
+    // idle (2 s): breathing, head bob, tail sway, an ear twitch and a blink. It loops for the
+    // whole level, so the head bobs straight up and down: upright, the head, eyes and mouth
+    // are plain copies on a software renderer instead of turned triangles.
     rig.scale("idle", "body", {{0, 1, 1}, {1.0, 1.025, 1.045}, {2.0, 1, 1}});
     rig.translate("idle", "head", {{0, 0, 0}, {1.0, 0, 10}, {2.0, 0, 0}});
-    rig.rotate("idle", "head", {{0, 0}, {1.0, 3}, {2.0, 0}});
     rig.rotate("idle", "tail1", {{0, 0}, {1.0, 10}, {2.0, 0}});
     rig.rotate("idle", "tail2", {{0, 6}, {0.5, -8}, {1.5, 12}, {2.0, 6}});
     rig.rotate("idle", "tail3", {{0, -10}, {0.7, 18}, {1.6, -14}, {2.0, -10}});
