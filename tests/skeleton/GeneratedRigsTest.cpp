@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -84,6 +87,53 @@ TEST(GeneratedRigsTest, LoadPlayAndDrawEveryAnimationTheGameAsksFor) {
     }
     renderer.reset();
     TextureCache::destroyInstance();
+}
+
+// A rig that plays for a whole level is drawn every frame it moves, and a transparent margin
+// costs as much to blend as its picture: every region of the generated pages reaches each of
+// its four edges.
+TEST(GeneratedRigsTest, EveryRegionIsTrimmedToWhatItDraws) {
+    for (const char* atlasName : {"Cat/cat.atlas", "Chotacat/cat-chota.atlas"}) {
+        SCOPED_TRACE(atlasName);
+        const std::string atlasPath = std::string(STARPOP_TEST_ASSET_DIR) + "/" + atlasName;
+        const std::string folder = atlasPath.substr(0, atlasPath.find_last_of('/') + 1);
+        std::ifstream in(atlasPath);
+        ASSERT_TRUE(in) << atlasPath;
+        Image page;
+        int regions = 0;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind >> name;
+            if (kind == "page") {
+                page = Image::loadFile(folder + name);
+                ASSERT_GT(page.getWidth(), 0) << name;
+                continue;
+            }
+            if (kind != "region")
+                continue;
+            SCOPED_TRACE(name);
+            int x = 0, y = 0, w = 0, h = 0;
+            ASSERT_TRUE(words >> x >> y >> w >> h);
+            ASSERT_GT(w, 0);
+            ASSERT_GT(h, 0);
+            ++regions;
+            auto shows = [&](int px, int py) { return page.getPixel(px, py).a > 0; };
+            bool top = false, bottom = false, left = false, right = false;
+            for (int i = 0; i < w; ++i) {
+                top = top || shows(x + i, y);
+                bottom = bottom || shows(x + i, y + h - 1);
+            }
+            for (int i = 0; i < h; ++i) {
+                left = left || shows(x, y + i);
+                right = right || shows(x + w - 1, y + i);
+            }
+            EXPECT_TRUE(top && bottom && left && right)
+                << "a transparent edge (top " << top << ", bottom " << bottom << ", left " << left
+                << ", right " << right << ")";
+        }
+        EXPECT_GT(regions, 5);
+    }
 }
 
 }  // namespace

@@ -345,6 +345,43 @@ TEST_F(SkeletonAnimationTest, DrawsItsRegionsWherePosedInOneBatch) {
     EXPECT_EQ(pixelAt(faded, centre + Vec2{0, 8}), (Color4B{0, 0, 0, 255}));
 }
 
+TEST_F(SkeletonAnimationTest, AStillSlotIsLeftAloneWhileAnotherMoves) {
+    // "hit" turns the arm alone; the body's square keeps still, so a renderer that redraws
+    // only what changed redraws around the arm and leaves the square's far corner be.
+    RefPtr<SkeletonAnimation> r = rig(2.f);
+    ASSERT_TRUE(r);
+    r->setPosition(300, 500);
+    r->setAnimation(0, "hit", true);
+    harness_->step();
+    const Size frame = harness_->director()->getFrameSize();
+    auto renderer =
+        Renderer::createHeadless(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    ASSERT_TRUE(renderer);
+    renderer->setRedrawChangedRegions(true);
+    // The first frames store the rig's page at the size it is drawn.
+    for (int i = 0; i < 3; ++i) {
+        renderer->renderScene(*scene_);
+        harness_->step();
+    }
+    renderer->renderScene(*scene_);
+    EXPECT_GE(renderer->getFramesDrawnPartially(), 1u);
+    const std::vector<Renderer::PixelRect>& regions = renderer->getLastDrawnRegions();
+    ASSERT_FALSE(regions.empty()) << "the arm moved";
+    auto redrawn = [&](Vec2 design) {
+        const Vec2 p = harness_->director()->designToFrame(design);
+        for (const Renderer::PixelRect& rect : regions) {
+            if (rect.contains({static_cast<int>(p.x), static_cast<int>(p.y),
+                               static_cast<int>(p.x) + 1, static_cast<int>(p.y) + 1}))
+                return true;
+        }
+        return false;
+    };
+    // The square spans 16 units either side of (300, 540); the arm starts 20 right of and 10
+    // above its middle.
+    EXPECT_FALSE(redrawn({286, 526})) << "the square's lower left corner";
+    EXPECT_TRUE(redrawn({330, 550})) << "along the arm";
+}
+
 TEST_F(SkeletonAnimationTest, MissingOrDamagedFilesGiveNullAndOneLogLine) {
     struct Case {
         const char* name;
