@@ -346,6 +346,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     for (const Particle& p : particles_) {
         const Color4B c{toByte(p.color.r, color.r), toByte(p.color.g, color.g),
                         toByte(p.color.b, color.b), toByte(p.color.a, opacity)};
+        // Faded out it changes no pixel, yet it would still move and so redraw the frame.
+        if (c.a == 0 && config_.blend != BlendMode::None)
+            continue;
         const float half = p.size / 2.f;
         // Clockwise rotation, as for nodes.
         const float rad = degreesToRadians(p.rotation);
@@ -364,6 +367,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         for (int k : {0, 1, 2, 2, 1, 3})
             indices_.push_back(base + k);
     }
+    if (indices_.empty())
+        return;
     renderer.drawTriangles(frame_->getTexture(), config_.blend, vertices_.data(), vertices_.size(),
                            indices_.data(), indices_.size(), getGlobalZOrder());
 }

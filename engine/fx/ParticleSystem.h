@@ -22,9 +22,10 @@ class Texture;
 // below its maximum. A system with a duration stops emitting once that much time has passed;
 // one whose duration is infinite emits until stopSystem.
 //
-// All particles are drawn in one batch with the system's texture and blend mode. Random
-// choices come from a generator seeded from Random::global() when the system is made, so a
-// seeded run is reproducible, and tuning an effect does not shift the game's own draws.
+// All particles are drawn in one batch with the system's texture and blend mode; one faded out
+// entirely is left out (unless the blend mode ignores alpha). Random choices come from a
+// generator seeded from Random::global() when the system is made, so a seeded run is
+// reproducible, and tuning an effect does not shift the game's own draws.
 class ParticleSystem : public Node {
   public:
     static constexpr float kDurationInfinity = ParticleConfig::kDurationInfinity;

@@ -186,6 +186,37 @@ TEST_F(ParticleSystemTest, DrawsEveryParticleInOneBatchWithItsImage) {
     EXPECT_EQ(drawCalls, 1u);
 }
 
+TEST_F(ParticleSystemTest, AFadedOutParticleIsLeftOutUnlessItsBlendIgnoresAlpha) {
+    // A particle that shows nothing must not be drawn: it would still move, and every frame
+    // it moved in would count as changed.
+    struct Case {
+        const char* name;
+        BlendMode blend;
+        float alpha;
+        size_t drawCalls;
+    };
+    const Case cases[] = {
+        {"faded out, normal blend", BlendMode::Normal, 0.f, 0},
+        {"faded out, additive", BlendMode::Additive, 0.f, 0},
+        {"faded out, opaque copy (alpha ignored)", BlendMode::None, 0.f, 1},
+        {"faint but showing", BlendMode::Normal, 0.01f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleConfig config = stillParticle({1, 1, 1, c.alpha}, 20);
+        config.blend = c.blend;
+        RefPtr<ParticleSystem> system = ParticleSystem::createWithConfig(config, nullptr);
+        system->setPosition(384, 600);
+        scene_->addChild(system);
+        harness_->step(2);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        size_t drawCalls = 99;
+        render(&drawCalls);
+        EXPECT_EQ(drawCalls, c.drawCalls);
+        system->removeFromParent();
+    }
+}
+
 TEST_F(ParticleSystemTest, FreeParticlesStayWhereEmittedAndRelativeOnesFollow) {
     struct Case {
         const char* name;
