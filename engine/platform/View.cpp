@@ -28,7 +28,7 @@ void defaultWindowSize(int& width, int& height) {
     }
 }
 
-// What the GL behind an accelerated renderer runs on, or empty when it cannot be asked.
+// What the current GL context runs on, or empty when it cannot be asked.
 std::string glRendererName() {
     if (!SDL_GL_GetCurrentContext())
         return {};
@@ -47,6 +47,26 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
             return true;
     }
     return false;
+}
+
+// What GL on this display runs on, asked through a hidden window and context of its own, or
+// empty when it cannot be asked (no GL, or a platform with one window only). The game's window
+// is left alone: making it a GL window and a GPU renderer on it only to throw both away cost
+// more than the rest of the start-up. The GL libraries stay loaded once opened; the drivers
+// refuse to be unloaded.
+std::string probeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe)
+        return {};
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        name = glRendererName();
+        SDL_GL_MakeCurrent(probe, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
 }
 
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
@@ -92,19 +112,31 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const WindowO
         ENGINE_LOGE("View: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    if (options.renderer != RendererChoice::Software) {
+    bool tryGpu = options.renderer != RendererChoice::Software;
+    bool probed = false;
+    if (options.renderer == RendererChoice::Auto) {
+        const std::string gl = probeGlRenderer();
+        probed = !gl.empty();
+        if (isSoftwareRasteriser(gl)) {
+            ENGINE_LOGI("View: GL runs on %s, a software rasteriser; drawing in software instead",
+                        gl.c_str());
+            tryGpu = false;
+        }
+    }
+    if (tryGpu) {
         const Uint32 rendererFlags =
             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         view->sdl_ = SDL_CreateRenderer(view->window_, -1, rendererFlags);
         if (!view->sdl_) {
             // No GPU (a virtual display, a remote session): software still plays.
             ENGINE_LOGW("View: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        } else if (options.renderer == RendererChoice::Auto) {
+        } else if (options.renderer == RendererChoice::Auto && !probed) {
+            // No window of its own to ask through: ask the renderer's context instead.
             const std::string gl = glRendererName();
             if (isSoftwareRasteriser(gl)) {
                 ENGINE_LOGI(
-                    "View: the GPU renderer runs on %s, a software rasteriser; drawing "
-                    "in software instead",
+                    "View: the GPU renderer runs on %s, a software rasteriser; drawing in "
+                    "software instead",
                     gl.c_str());
                 SDL_DestroyRenderer(view->sdl_);
                 view->sdl_ = nullptr;
