@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -70,12 +71,9 @@ Taps tapsFor(int source, int output) {
 
 // Each 2x2 block averaged by coverage: a quarter of the pixels for the cubic to filter, with
 // the same result where the cubic would have averaged them anyway.
-SDL_Surface* halve(const SDL_Surface* source) {
-    const int w = source->w / 2, h = source->h / 2;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!out)
-        return nullptr;
-    for (int y = 0; y < h; ++y) {
+void halveRows(const SDL_Surface* source, SDL_Surface* out, int fromRow, int toRow) {
+    const int w = out->w;
+    for (int y = fromRow; y < toRow; ++y) {
         const auto* top = static_cast<const uint8_t*>(source->pixels) + 2 * y * source->pitch;
         const uint8_t* bottom = top + source->pitch;
         auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
@@ -100,8 +98,40 @@ SDL_Surface* halve(const SDL_Surface* source) {
             o[2] = static_cast<uint8_t>((b + a / 2) / a);
         }
     }
+}
+
+// Below this many source pixels a band is not worth a thread.
+constexpr size_t kPixelsPerBand = 256 * 1024;
+constexpr size_t kMaxBands = 4;
+
+// A screen-sized picture resampled on the main thread holds up the first frame that shows it:
+// its rows are shared out in bands, one a thread. Each output row depends only on the source,
+// so the result is the same however the rows are shared.
+template <typename Rows>
+void inBands(const SDL_Surface* source, int height, Rows rows) {
+    const size_t work = static_cast<size_t>(source->w) * static_cast<size_t>(source->h);
+    const size_t threads = std::max(1u, std::thread::hardware_concurrency() / 2);
+    const int bands = static_cast<int>(
+        std::clamp<size_t>(std::min(work / kPixelsPerBand, threads), 1, kMaxBands));
+    std::vector<std::thread> others;
+    for (int b = 1; b < bands; ++b)
+        others.emplace_back([&, b] { rows(height * b / bands, height * (b + 1) / bands); });
+    rows(0, height / bands);
+    for (std::thread& t : others)
+        t.join();
+}
+
+SDL_Surface* halve(const SDL_Surface* source) {
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out)
+        return nullptr;
+    inBands(source, out->h, [&](int from, int to) { halveRows(source, out, from, to); });
     return out;
 }
+
+void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& across, const Taps& down,
+                  int fromRow, int toRow);
 
 }  // namespace
 
@@ -128,7 +158,16 @@ SDL_Surface* ImageResampler::resize(const SDL_Surface* source, int width, int he
         return nullptr;
     const Taps across = tapsFor(source->w, width);
     const Taps down = tapsFor(source->h, height);
+    inBands(source, height,
+            [&](int from, int to) { resampleRows(source, out, across, down, from, to); });
+    return out;
+}
 
+namespace {
+
+void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& across, const Taps& down,
+                  int fromRow, int toRow) {
+    const int width = out->w;
     const size_t rowFloats = static_cast<size_t>(width) * 4;
     // Source rows filtered across, kept only while the rows below still need them.
     const int ringRows = down.widest + 1;
@@ -174,7 +213,7 @@ SDL_Surface* ImageResampler::resize(const SDL_Surface* source, int width, int he
         return row;
     };
 
-    for (int y = 0; y < height; ++y) {
+    for (int y = fromRow; y < toRow; ++y) {
         std::fill(column.begin(), column.end(), 0.f);
         const int first = down.first[static_cast<size_t>(y)];
         const int n = down.count[static_cast<size_t>(y)];
@@ -202,7 +241,8 @@ SDL_Surface* ImageResampler::resize(const SDL_Surface* source, int width, int he
             }
         }
     }
-    return out;
 }
+
+}  // namespace
 
 }  // namespace engine

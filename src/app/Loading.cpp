@@ -48,10 +48,12 @@ std::string Loading::planetImageName(int index) {
 
 bool Loading::init() {
     setName("Loading");
-    // The main page's pictures and its sheet decode on worker threads while this screen
-    // decodes its own and shows.
-    std::vector<std::string> firstScreen = MainPage::imageFiles();
-    firstScreen.emplace_back(kSpriteSheets[kMainPageSheet].image);
+    // The main page's sheet and its pictures decode on worker threads while this screen
+    // decodes its own and shows. The sheet, the largest and the one the load waits for
+    // first, goes first.
+    std::vector<std::string> firstScreen{kSpriteSheets[kMainPageSheet].image};
+    for (std::string& file : MainPage::imageFiles())
+        firstScreen.push_back(std::move(file));
     TextureCache::getInstance()->addImagesInBackground(firstScreen);
     const Vec2 centre = g_visibleframeRect.center;
     if (auto background = ScreenBackground::create(image::LoadingBackground)) {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,6 +220,48 @@ TEST(ImageResampler, ShrinkingKeepsEdgeColoursAndCoverage) {
         SDL_FreeSurface(out);
     }
     SDL_FreeSurface(disc);
+}
+
+TEST(ImageResampler, AScreenSizedPictureIsResampledWholeHoweverItsRowsAreShared) {
+    // Large enough that its rows are shared out between threads: a band left out, written
+    // twice or at the wrong height shows as a gap or a jump in the ramps.
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"halved first (the loading screen at 540x960)", 633, 960},
+        {"shrunk", 1000, 1500},
+        {"enlarged", 1600, 2400},
+    };
+    constexpr int kW = 1536, kH = 2330;
+    SDL_Surface* ramp = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(ramp, nullptr);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            auto* p = static_cast<uint8_t*>(ramp->pixels) + y * ramp->pitch + x * 4;
+            p[0] = static_cast<uint8_t>(x * 255 / (kW - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (kH - 1));
+            p[2] = 0;
+            p[3] = 255;
+        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* out = engine::ImageResampler::resize(ramp, c.w, c.h);
+        ASSERT_NE(out, nullptr);
+        const auto* first = static_cast<const uint8_t*>(out->pixels);
+        for (int y = 0; y < c.h; ++y) {
+            const double expectedGreen = (y + 0.5) / c.h * 255.0;
+            for (int x = 0; x < c.w; ++x) {
+                const auto* p = first + y * out->pitch + x * 4;
+                ASSERT_EQ(p[3], 255) << x << "," << y;
+                ASSERT_LE(std::abs(int(p[0]) - int(first[x * 4])), 1) << x << "," << y;
+                ASSERT_NEAR(p[1], expectedGreen, 2.0) << x << "," << y;
+            }
+        }
+        SDL_FreeSurface(out);
+    }
+    SDL_FreeSurface(ramp);
 }
 
 }  // namespace
