@@ -121,12 +121,36 @@ void inBands(const SDL_Surface* source, int height, Rows rows) {
         t.join();
 }
 
+// The same for a picture without alpha, read as it was decoded: no copy with alpha added first.
+void halveOpaqueRows(const SDL_Surface* source, SDL_Surface* out, int fromRow, int toRow) {
+    const int w = out->w;
+    for (int y = fromRow; y < toRow; ++y) {
+        const auto* top = static_cast<const uint8_t*>(source->pixels) + 2 * y * source->pitch;
+        const uint8_t* bottom = top + source->pitch;
+        auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* t = top + 6 * x;
+            const uint8_t* b = bottom + 6 * x;
+            uint8_t* o = dst + 4 * x;
+            for (int ch = 0; ch < 3; ++ch)
+                o[ch] = static_cast<uint8_t>((t[ch] + t[ch + 3] + b[ch] + b[ch + 3] + 2) / 4);
+            o[3] = 255;
+        }
+    }
+}
+
 SDL_Surface* halve(const SDL_Surface* source) {
     SDL_Surface* out =
         SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out)
         return nullptr;
-    inBands(source, out->h, [&](int from, int to) { halveRows(source, out, from, to); });
+    const bool opaque = source->format->format == SDL_PIXELFORMAT_RGB24;
+    inBands(source, out->h, [&](int from, int to) {
+        if (opaque)
+            halveOpaqueRows(source, out, from, to);
+        else
+            halveRows(source, out, from, to);
+    });
     return out;
 }
 
@@ -136,8 +160,9 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
 }  // namespace
 
 SDL_Surface* ImageResampler::resize(const SDL_Surface* source, int width, int height) {
-    if (!source || source->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_SetError("resampling needs an RGBA32 picture");
+    if (!source || (source->format->format != SDL_PIXELFORMAT_RGBA32 &&
+                    source->format->format != SDL_PIXELFORMAT_RGB24)) {
+        SDL_SetError("resampling needs an RGBA32 or RGB24 picture");
         return nullptr;
     }
     if (width <= 0 || height <= 0 || source->w <= 0 || source->h <= 0) {
@@ -151,6 +176,15 @@ SDL_Surface* ImageResampler::resize(const SDL_Surface* source, int width, int he
             return nullptr;
         SDL_Surface* out = resize(half, width, height);
         SDL_FreeSurface(half);
+        return out;
+    }
+    if (source->format->format == SDL_PIXELFORMAT_RGB24) {
+        SDL_Surface* rgba =
+            SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(source), SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba)
+            return nullptr;
+        SDL_Surface* out = resize(rgba, width, height);
+        SDL_FreeSurface(rgba);
         return out;
     }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

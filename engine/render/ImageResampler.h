@@ -11,9 +11,9 @@ namespace engine {
 // it needs little memory beyond the two pictures. Safe on any thread.
 class ImageResampler {
   public:
-    // A new RGBA32 surface of width x height (the caller frees it) holding `source` (RGBA32)
-    // resampled; null (no log line; SDL_GetError says why) for a size below one pixel or an
-    // unsupported source.
+    // A new RGBA32 surface of width x height (the caller frees it) holding `source` (RGBA32,
+    // or RGB24 as JPEG pictures decode) resampled; null (no log line; SDL_GetError says why)
+    // for a size below one pixel or an unsupported source.
     static SDL_Surface* resize(const SDL_Surface* source, int width, int height);
 };
 

@@ -51,7 +51,9 @@ bool allOpaque(const SDL_Surface* s) {
 SDL_Surface* toStore(SDL_Surface* decoded, float scale, Uint32 format, std::string& error) {
     const int w = storedSide(decoded->w, scale), h = storedSide(decoded->h, scale);
     if (w != decoded->w || h != decoded->h) {
-        SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
+        // The resampler reads decoded JPEG pixels as they are.
+        const Uint32 from = decoded->format->format;
+        SDL_Surface* rgba = from == SDL_PIXELFORMAT_RGBA32 || from == SDL_PIXELFORMAT_RGB24
                                 ? decoded
                                 : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
         if (rgba != decoded)

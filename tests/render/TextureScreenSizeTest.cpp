@@ -245,22 +245,27 @@ TEST(ImageResampler, AScreenSizedPictureIsResampledWholeHoweverItsRowsAreShared)
             p[2] = 0;
             p[3] = 255;
         }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SDL_Surface* out = engine::ImageResampler::resize(ramp, c.w, c.h);
-        ASSERT_NE(out, nullptr);
-        const auto* first = static_cast<const uint8_t*>(out->pixels);
-        for (int y = 0; y < c.h; ++y) {
-            const double expectedGreen = (y + 0.5) / c.h * 255.0;
-            for (int x = 0; x < c.w; ++x) {
-                const auto* p = first + y * out->pitch + x * 4;
-                ASSERT_EQ(p[3], 255) << x << "," << y;
-                ASSERT_LE(std::abs(int(p[0]) - int(first[x * 4])), 1) << x << "," << y;
-                ASSERT_NEAR(p[1], expectedGreen, 2.0) << x << "," << y;
+    // As a JPEG decodes, without alpha: read as it is.
+    SDL_Surface* rampRgb = SDL_ConvertSurfaceFormat(ramp, SDL_PIXELFORMAT_RGB24, 0);
+    ASSERT_NE(rampRgb, nullptr);
+    for (const Case& c : cases)
+        for (SDL_Surface* source : {ramp, rampRgb}) {
+            SCOPED_TRACE(std::string(c.name) + (source == ramp ? ", RGBA" : ", RGB"));
+            SDL_Surface* out = engine::ImageResampler::resize(source, c.w, c.h);
+            ASSERT_NE(out, nullptr);
+            const auto* first = static_cast<const uint8_t*>(out->pixels);
+            for (int y = 0; y < c.h; ++y) {
+                const double expectedGreen = (y + 0.5) / c.h * 255.0;
+                for (int x = 0; x < c.w; ++x) {
+                    const auto* p = first + y * out->pitch + x * 4;
+                    ASSERT_EQ(p[3], 255) << x << "," << y;
+                    ASSERT_LE(std::abs(int(p[0]) - int(first[x * 4])), 1) << x << "," << y;
+                    ASSERT_NEAR(p[1], expectedGreen, 2.0) << x << "," << y;
+                }
             }
+            SDL_FreeSurface(out);
         }
-        SDL_FreeSurface(out);
-    }
+    SDL_FreeSurface(rampRgb);
     SDL_FreeSurface(ramp);
 }
 
