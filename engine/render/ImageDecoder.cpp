@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -186,7 +189,79 @@ SDL_Surface* ImageDecoder::decode(const void* bytes, size_t size, const std::str
     return decoded;
 }
 
+namespace {
+
+// Pictures decoding ahead of their first use, by full path.
+struct Prefetch {
+    std::string path;
+    SDL_Surface* surface = nullptr;
+    bool done = false;
+};
+struct Prefetches {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::shared_ptr<Prefetch>> pending;
+};
+// Never destroyed: a prefetch still decoding when the program exits must find it.
+Prefetches& prefetches() {
+    static auto* p = new Prefetches();
+    return *p;
+}
+
+SDL_Surface* readAndDecode(const std::string& path);
+
+}  // namespace
+
+void ImageDecoder::prefetchFile(const std::string& path) {
+    Prefetches& all = prefetches();
+    auto entry = std::make_shared<Prefetch>();
+    entry->path = path;
+    {
+        std::lock_guard lock(all.mutex);
+        for (const auto& p : all.pending)
+            if (p->path == path)
+                return;
+        all.pending.push_back(entry);
+    }
+    std::thread([entry] {
+        SDL_Surface* surface = readAndDecode(entry->path);
+        Prefetches& shared = prefetches();
+        {
+            std::lock_guard lock(shared.mutex);
+            entry->surface = surface;
+            entry->done = true;
+        }
+        shared.arrived.notify_all();
+        // SDL keeps error text per thread and frees it only for threads it started itself.
+        SDL_TLSCleanup();
+    }).detach();
+}
+
+size_t ImageDecoder::prefetchedCount() {
+    Prefetches& all = prefetches();
+    std::lock_guard lock(all.mutex);
+    return all.pending.size();
+}
+
 SDL_Surface* ImageDecoder::decodeFile(const std::string& path) {
+    Prefetches& all = prefetches();
+    {
+        std::unique_lock lock(all.mutex);
+        auto it = std::find_if(all.pending.begin(), all.pending.end(),
+                               [&](const auto& p) { return p->path == path; });
+        if (it != all.pending.end()) {
+            const std::shared_ptr<Prefetch> entry = *it;
+            all.arrived.wait(lock, [&] { return entry->done; });
+            all.pending.erase(std::find(all.pending.begin(), all.pending.end(), entry));
+            return entry->surface;
+        }
+    }
+    return readAndDecode(path);
+}
+
+namespace {
+
+SDL_Surface* readAndDecode(const std::string& path) {
 #ifdef __ANDROID__
     // A relative path names an asset inside the app package, which only SDL can read.
     if (!path.empty() && path[0] != '/') {
@@ -196,17 +271,17 @@ SDL_Surface* ImageDecoder::decodeFile(const std::string& path) {
             return nullptr;
         }
         const Sint64 size = SDL_RWsize(rw);
-        if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
+        if (size < 0 || static_cast<uint64_t>(size) > ImageDecoder::kMaxFileBytes) {
             SDL_RWclose(rw);
             ENGINE_LOGE("Image: '%s' is larger than %zu MiB or unreadable; not loaded",
-                        path.c_str(), kMaxFileBytes >> 20);
+                        path.c_str(), ImageDecoder::kMaxFileBytes >> 20);
             return nullptr;
         }
         std::vector<unsigned char> bytes(static_cast<size_t>(size));
         const size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
         SDL_RWclose(rw);
         bytes.resize(got);
-        return decode(bytes.data(), bytes.size(), path);
+        return ImageDecoder::decode(bytes.data(), bytes.size(), path);
     }
 #endif
     std::error_code ec;
@@ -216,9 +291,9 @@ SDL_Surface* ImageDecoder::decodeFile(const std::string& path) {
         return nullptr;
     }
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) {
+    if (ec || size > ImageDecoder::kMaxFileBytes) {
         ENGINE_LOGE("Image: '%s' is larger than %zu MiB or unreadable; not loaded", path.c_str(),
-                    kMaxFileBytes >> 20);
+                    ImageDecoder::kMaxFileBytes >> 20);
         return nullptr;
     }
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -230,7 +305,9 @@ SDL_Surface* ImageDecoder::decodeFile(const std::string& path) {
     const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     bytes.resize(got);
-    return decode(bytes.data(), bytes.size(), path);
+    return ImageDecoder::decode(bytes.data(), bytes.size(), path);
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -34,6 +34,14 @@ class ImageDecoder {
     static SDL_Surface* decode(const void* bytes, size_t size, const std::string& name);
     // The same for a file; only regular files up to kMaxFileBytes are read.
     static SDL_Surface* decodeFile(const std::string& path);
+    // Starts decoding the file at `path` (a full path) on a thread of its own and returns at
+    // once: the next decodeFile() of that path, on any thread, takes its pixels (waiting for
+    // them if they are still coming) instead of decoding again. For a first screen's picture,
+    // begun while the window is still being made. Does nothing if that path is already under
+    // way; a refusal is logged by the thread, once.
+    static void prefetchFile(const std::string& path);
+    // How many prefetched pictures no decodeFile() has taken yet.
+    static size_t prefetchedCount();
 
     // A process that decodes the same files over and over (a test suite starting the game
     // again and again) may keep what it decoded, up to `maxBytes` of pixels, oldest given up

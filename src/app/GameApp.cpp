@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AppVisibleGameFrame.h"
+#include "app/AssetNames.h"
 #include "app/GameOptions.h"
 #include "app/Loading.h"
 #include "app/Replay.h"
@@ -10,11 +11,21 @@
 #include "engine/core/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/View.h"
+#include "engine/render/ImageDecoder.h"
 
 using engine::Director;
 using engine::ResolutionPolicy;
 
 void GameApp::initGLContextAttrs() {
+    // The first call start-up makes, before the window exists: the loading screen's own
+    // background, the largest picture it waits for, decodes meanwhile (under a GL check, all of
+    // it). Headless runs make no window to wait for.
+    if (!GameOptions::current().headless) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        if (files->isFileExist(image::LoadingBackground))
+            engine::ImageDecoder::prefetchFile(
+                files->fullPathForFilename(image::LoadingBackground));
+    }
     engine::View::ContextAttributes attributes;
     attributes.red = 8;
     attributes.green = 8;

@@ -1,5 +1,6 @@
 // Decoded pictures kept for the same bytes: a copy of what was decoded, never another file's
-// pixels, never a refused file, and never more than the limit.
+// pixels, never a refused file, and never more than the limit. Pictures decoded ahead of their
+// first use: taken once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,6 +121,26 @@ TEST_F(KeptPictures, TheOldestAreGivenUpToStayWithinTheLimit) {
     // A lower limit gives up what no longer fits.
     ImageDecoder::keepDecoded(one - 1);
     EXPECT_EQ(ImageDecoder::keptBytes(), 0u);
+}
+
+TEST_F(KeptPictures, APrefetchedPictureIsTakenOnceAndARefusalIsLoggedOnce) {
+    const std::string red = write("red.png", 16, 8, kRed);
+    const std::string cut = cutShort(red, "cut.png");
+    ImageDecoder::prefetchFile(red);
+    ImageDecoder::prefetchFile(red);  // already under way: not twice
+    EXPECT_EQ(ImageDecoder::prefetchedCount(), 1u);
+    EXPECT_TRUE(allOf(Image::loadFile(red), kRed));
+    EXPECT_EQ(ImageDecoder::prefetchedCount(), 0u);
+
+    // Taken once: a changed file is read again, never given the prefetched pixels twice.
+    write("red.png", 16, 8, kBlue);
+    EXPECT_TRUE(allOf(Image::loadFile(red), kBlue));
+
+    LogCapture log;
+    ImageDecoder::prefetchFile(cut);
+    EXPECT_TRUE(Image::loadFile(cut).empty());
+    EXPECT_EQ(log.countContaining("cut.png"), 1) << log.text();
+    EXPECT_EQ(ImageDecoder::prefetchedCount(), 0u);
 }
 
 }  // namespace
