@@ -3,7 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+extern char** environ;
+#define STARPOP_GL_CHECK_IN_CHILD 1
+#endif
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -69,6 +84,70 @@ std::string probeGlRenderer() {
     return name;
 }
 
+#ifdef STARPOP_GL_CHECK_IN_CHILD
+// A copy of this program started with this variable set only checks GL and exits, before
+// main: the GL libraries opened to ask, tens of megabytes a GL driver never lets go, stay in
+// that process instead of this one.
+constexpr const char* kGlCheckVariable = "STARPOP_GL_CHECK";
+// Longer than any GL takes to start; a check that hangs is given up.
+constexpr int kGlCheckTimeoutMs = 5000;
+
+[[maybe_unused]] const bool g_isGlCheck = [] {
+    if (!std::getenv(kGlCheckVariable))
+        return false;
+    std::string name;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        name = probeGlRenderer();
+    name += '\n';
+    const ssize_t written = write(STDOUT_FILENO, name.data(), name.size());
+    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
+    return true;
+}();
+
+struct GlCheck {
+    pid_t pid = -1;
+    int out = -1;  // the child's standard output
+};
+GlCheck g_glCheck;
+
+// What the check started by View::startGlCheck() found; empty when it could not tell.
+std::string glCheckAnswer() {
+    if (g_glCheck.pid < 0)
+        return {};
+    std::string answer;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kGlCheckTimeoutMs);
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{g_glCheck.out, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+            break;
+        char buffer[256];
+        const ssize_t n = read(g_glCheck.out, buffer, sizeof buffer);
+        if (n <= 0)
+            ended = true;
+        else
+            answer.append(buffer, static_cast<size_t>(n));
+    }
+    if (!ended) {
+        ENGINE_LOGW("View: the GL check gave no answer in %d ms; given up", kGlCheckTimeoutMs);
+        kill(g_glCheck.pid, SIGKILL);
+        answer.clear();
+    }
+    close(g_glCheck.out);
+    int status = 0;
+    waitpid(g_glCheck.pid, &status, 0);
+    g_glCheck = GlCheck{};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty() || answer.back() != '\n')
+        return {};
+    answer.pop_back();
+    return answer;
+}
+#endif
+
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
     // The window's own surface, not a GL texture: presenting must not go through GL either.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -76,6 +155,39 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 }
 
 }  // namespace
+
+void View::startGlCheck() {
+#ifdef STARPOP_GL_CHECK_IN_CHILD
+    if (g_glCheck.pid >= 0)
+        return;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<std::string> environment{std::string(kGlCheckVariable) + "=1"};
+    for (char** e = environ; e && *e; ++e)
+        environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char program[] = "/proc/self/exe";
+    char* argv[] = {program, nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (failed) {
+        close(pipeEnds[0]);
+        return;
+    }
+    g_glCheck = {pid, pipeEnds[0]};
+#endif
+}
 
 void View::setContextAttributes(const ContextAttributes& attributes) {
     g_contextAttributes = attributes;
@@ -115,7 +227,12 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const WindowO
     bool tryGpu = options.renderer != RendererChoice::Software;
     bool probed = false;
     if (options.renderer == RendererChoice::Auto) {
+#ifdef STARPOP_GL_CHECK_IN_CHILD
+        startGlCheck();
+        const std::string gl = glCheckAnswer();
+#else
         const std::string gl = probeGlRenderer();
+#endif
         probed = !gl.empty();
         if (isSoftwareRasteriser(gl)) {
             ENGINE_LOGI("View: GL runs on %s, a software rasteriser; drawing in software instead",

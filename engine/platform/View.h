@@ -36,6 +36,11 @@ class View {
 
     // Takes effect for windows created afterwards; call before the first window exists.
     static void setContextAttributes(const ContextAttributes& attributes);
+    // Auto asks what GL runs on in a short-lived copy of this program (on desktop Linux), so
+    // that the GL libraries opened to ask never load here. Starting it as early as possible,
+    // before SDL's video, lets it run while the program starts; createWindow waits for its
+    // answer (and starts it, if nobody has). Does nothing once started.
+    static void startGlCheck();
 
     // Null (with a log line) when no window can be made. Needs SDL's video subsystem.
     static std::unique_ptr<View> createWindow(const std::string& title,

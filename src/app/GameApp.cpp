@@ -17,10 +17,13 @@ using engine::Director;
 using engine::ResolutionPolicy;
 
 void GameApp::initGLContextAttrs() {
-    // The first call start-up makes, before the window exists: the loading screen's own
-    // background, the largest picture it waits for, decodes meanwhile (under a GL check, all of
-    // it). Headless runs make no window to wait for.
-    if (!GameOptions::current().headless) {
+    // The first call start-up makes, before the window exists: what GL runs on is asked, and
+    // the loading screen's own background, the largest picture it waits for, decodes, while
+    // the window is being made. Headless runs make no window to wait for.
+    const GameOptions& options = GameOptions::current();
+    if (!options.headless) {
+        if (options.renderer == engine::View::RendererChoice::Auto)
+            engine::View::startGlCheck();
         engine::FileUtils* files = engine::FileUtils::getInstance();
         if (files->isFileExist(image::LoadingBackground))
             engine::ImageDecoder::prefetchFile(

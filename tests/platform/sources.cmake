@@ -5,4 +5,5 @@ list(APPEND STARPOP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GameHarnessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RandomTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserDefaultTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewTest.cpp
 )
