@@ -3,13 +3,16 @@
 // ways side by side: one image after another on the main thread, and the images decoded on
 // worker threads (TextureCache::addImages), as the loading screen does. Each with no screen
 // (pictures kept at their files' size) and with a 540x960 software-drawn screen (pictures
-// resampled to the size it shows them and uploaded, as the game does).
+// resampled to the size it shows them and uploaded, as the game does). Then the loading
+// screen's own background, the one picture its first frame waits for.
 //
 //   build/release/bench/starpop_bench --benchmark_filter=Loading
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Loading.h"
@@ -17,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/AnimationCache.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -74,5 +78,38 @@ BENCHMARK(BM_LoadingWork)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What holds up the loading screen's first frame: its own background (a 1536x2330 JPEG)
+// decoded and stored at the size a 540x960 screen shows it, on the main thread. Decoded there,
+// or taken from a decode begun earlier on a thread of its own (as start-up begins it while
+// the window is made; here it has had time to end).
+void BM_LoadingScreenBackground(benchmark::State& state) {
+    const bool prefetched = state.range(0) != 0;
+    FileUtils::getInstance()->setAssetRoot(STARPOP_BENCH_ASSET_DIR);
+    Director::destroyInstance();
+    std::unique_ptr<Renderer> renderer = Renderer::createHeadless(540, 960);
+    Director* d = Director::getInstance();
+    d->setFrameSize({540, 960});
+    d->setDesignResolutionSize(768, 1165, ResolutionPolicy::NoBorder);
+    d->setRenderer(renderer.get());
+    const std::string path = FileUtils::getInstance()->fullPathForFilename("res/planetpagebg.jpg");
+    for (auto _ : state) {
+        if (prefetched) {
+            state.PauseTiming();
+            ImageDecoder::prefetchFile(path);
+            // Longer than the decode takes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(TextureCache::getInstance()->addImage(path));
+        state.PauseTiming();
+        TextureCache::destroyInstance();
+        state.ResumeTiming();
+    }
+    Director::destroyInstance();
+    state.SetLabel(prefetched ? "decoded ahead, stored on the main thread"
+                              : "decoded and stored on the main thread");
+}
+BENCHMARK(BM_LoadingScreenBackground)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -161,13 +162,12 @@ void View::startGlCheck() {
     if (g_glCheck.pid >= 0)
         return;
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
+    // Neither end leaks into other programs this one starts.
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     std::vector<std::string> environment{std::string(kGlCheckVariable) + "=1"};
     for (char** e = environ; e && *e; ++e)
         environment.emplace_back(*e);
