@@ -97,8 +97,11 @@ void BM_LoadingScreenBackground(benchmark::State& state) {
         if (prefetched) {
             state.PauseTiming();
             ImageDecoder::prefetchFile(path);
-            // Longer than the decode takes.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Longer than the decode takes; busy, as start-up is meanwhile, so that the
+            // processor has not slowed down for want of work when the store begins.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(TextureCache::getInstance()->addImage(path));
