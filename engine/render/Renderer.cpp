@@ -200,6 +200,43 @@ Size Renderer::getOutputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+uint32_t Renderer::getUploadFormat(bool opaque) {
+    if (!sdl_ || !software_)
+        return 0;
+    if (targetFormat_ == 0) {
+        if (ownedSurface_) {
+            targetFormat_ = ownedSurface_->format->format;
+        } else if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) {
+            // The software renderer of a window draws into the window's own surface.
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            targetFormat_ = surface ? surface->format->format : 0;
+        }
+    }
+    // Only 32-bit targets: SDL's fast copies and blends are written for them.
+    uint32_t withAlpha = 0;
+    switch (targetFormat_) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888:
+            withAlpha = SDL_PIXELFORMAT_ARGB8888;
+            break;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            withAlpha = SDL_PIXELFORMAT_ABGR8888;
+            break;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888:
+            withAlpha = SDL_PIXELFORMAT_RGBA8888;
+            break;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+            withAlpha = SDL_PIXELFORMAT_BGRA8888;
+            break;
+        default:
+            return 0;
+    }
+    return opaque ? targetFormat_ : withAlpha;
+}
+
 // ---- frame -----------------------------------------------------------------------------------
 
 namespace {

@@ -53,6 +53,11 @@ class Renderer {
     SDL_Renderer* getSdlRenderer() const { return sdl_; }
     // The target's size in pixels.
     Size getOutputSize() const;
+    // The SDL pixel format a texture should be uploaded in so that a software target copies
+    // and blends it without converting each pixel on every draw: the target's own layout,
+    // with an alpha channel unless `opaque`. 0 when any format does (a GPU renderer, or a
+    // target of another kind).
+    uint32_t getUploadFormat(bool opaque);
 
     // One frame: clear, visit the scene, flush, write a requested screenshot, present.
     // With skipping on (below), a frame whose drawing is exactly the last drawn frame's is
@@ -283,6 +288,7 @@ class Renderer {
     SDL_Surface* ownedSurface_ = nullptr;
     bool ownsRenderer_ = false;
     bool software_ = false;
+    uint32_t targetFormat_ = 0;  // found on first use; 0: not yet
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
