@@ -395,6 +395,11 @@ void Renderer::prepareFrame(const ViewMapping& m) {
             item.cutByClip =
                 item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
             item.drawWhole = item.cutByClip;
+            // Source-over or a copy of an opaque picture at full alpha leaves nothing of what
+            // is under it; only an upright copy is known to fill its rectangle exactly.
+            if (copy.angle == 0 && copy.color.a == 255 && c.blend != BlendMode::Additive &&
+                c.texture->isOpaque() && c.texture->deviceTextureFor(*this))
+                item.covers = dst.intersect(item.clip).intersect(target);
         } else if (place) {
             const Page& page = pages_[static_cast<size_t>(place->page)];
             const float tw = static_cast<float>(c.texture->getStoredPixelsWide());
@@ -774,15 +779,31 @@ void Renderer::drawFull() {
     drawnRegions_.assign(1, {0, 0, static_cast<int>(out.width), static_cast<int>(out.height)});
     if (!sdl_)
         return;
+    const DrawStart start = drawStartFor(drawnRegions_.front());
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(sdl_);
-    for (size_t k = 0; k < batchCount_; ++k) {
+    if (!start.covered) {
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderClear(sdl_);
+    }
+    for (size_t k = start.batch; k < batchCount_; ++k) {
         const Batch& b = batches_[k];
-        drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr);
+        drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr, k == start.batch ? start.item : 0);
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
+    for (size_t k = batchCount_; k-- > 0;) {
+        const Batch& b = batches_[k];
+        if (!b.bounds.contains(region))
+            continue;
+        for (size_t i = b.items.size(); i-- > 0;) {
+            if (items_[b.items[i]].covers.contains(region) && !region.empty())
+                return {k, i, true};
+        }
+    }
+    return {};
 }
 
 void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
@@ -792,26 +813,32 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     if (!sdl_)
         return;
     for (const PixelRect& r : regions) {
-        // A clear ignores the clip; fill the region instead, with the same pixel value.
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        SDL_RenderFillRect(sdl_, &fill);
-        for (size_t k = 0; k < batchCount_; ++k) {
+        // Only what is drawn from the last picture that hides the whole region on shows.
+        const DrawStart start = drawStartFor(r);
+        if (!start.covered) {
+            // A clear ignores the clip; fill the region instead, with the same pixel value.
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b,
+                                   clearColor_.a);
+            const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_RenderFillRect(sdl_, &fill);
+        }
+        for (size_t k = start.batch; k < batchCount_; ++k) {
             const Batch& b = batches_[k];
             if (!b.bounds.overlaps(r))
                 continue;
             const PixelRect clip = b.clipped ? b.clip.intersect(r) : r;
             if (clip.empty())
                 continue;
-            drawBatch(b, &r, &clip);
+            drawBatch(b, &r, &clip, k == start.batch ? start.item : 0);
         }
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip) {
+void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
+                         size_t first) {
     SDL_Texture* device = nullptr;
     if (batch.page >= 0) {
         device = pages_[static_cast<size_t>(batch.page)].target;
@@ -837,8 +864,8 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
     batchVertices_.clear();
     batchIndices_.clear();
     bool drew = false;
-    for (size_t index : batch.items) {
-        const Item& it = items_[index];
+    for (size_t n = first; n < batch.items.size(); ++n) {
+        const Item& it = items_[batch.items[n]];
         if (region && !it.bounds.overlaps(*region))
             continue;
         drew = true;

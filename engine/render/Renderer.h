@@ -222,6 +222,9 @@ class Renderer {
         bool cutByClip;
         bool drawWhole;  // a region that cuts it grows over it instead
         CopyRect copyRect;
+        // The pixels it sets whatever lies under them (an opaque picture copied at full
+        // alpha), or empty: nothing drawn before it shows there.
+        PixelRect covers;
     };
     struct Batch {
         Texture* texture;
@@ -269,9 +272,17 @@ class Renderer {
     bool findDamage(std::vector<PixelRect>& out);
     void drawFull();
     void drawRegions(const std::vector<PixelRect>& regions);
-    // Draws the items of `batch` that meet `region` (all of them when null), clipped to
-    // `clip` (none when null).
-    void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip);
+    // Where drawing `region` starts: the last item in drawing order that covers it (batch and
+    // place in the batch), or the frame's start (the clear) when none does.
+    struct DrawStart {
+        size_t batch = 0, item = 0;
+        bool covered = false;
+    };
+    DrawStart drawStartFor(const PixelRect& region) const;
+    // Draws the items of `batch` from its `first` on that meet `region` (all of them when
+    // null), clipped to `clip` (none when null).
+    void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
+                   size_t first = 0);
     // False (logged once) when no scaled copy can be made.
     bool drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
     SDL_Texture* scaledCopyFor(const Item& item, SDL_Texture* device);
