@@ -181,6 +181,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
 Renderer::~Renderer() {
     if (sdl_) {
         dropScaledCopies();
+        dropFadedCopies(false);
         dropPages();
     }
     Texture::forgetRenderer(*this);
@@ -395,6 +396,10 @@ void Renderer::prepareFrame(const ViewMapping& m) {
             item.cutByClip =
                 item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
             item.drawWhole = item.cutByClip;
+            item.faded = copy.angle == 0 && copy.flip == SDL_FLIP_NONE && copy.color.a < 255 &&
+                         c.blend == BlendMode::Normal &&
+                         copy.src.w == static_cast<int>(copy.dst.w) &&
+                         copy.src.h == static_cast<int>(copy.dst.h);
             // Source-over or a copy of an opaque picture at full alpha leaves nothing of what
             // is under it; only an upright copy is known to fill its rectangle exactly.
             if (copy.angle == 0 && copy.color.a == 255 && c.blend != BlendMode::Additive &&
@@ -721,6 +726,8 @@ void Renderer::finishFrame(bool drawn) {
         lastTriangles_ = triangles_;
         if (recordBatches_)
             recordBatchInfo();
+        if (sdl_)
+            dropFadedCopies(true);
     }
     discardQueued();
 }
@@ -883,6 +890,16 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
                 scaled = drawScaledCopy(it, device, batch.blend);
                 setClip(clip);
             }
+            if (!scaled && it.faded) {
+                SDL_Texture* faded = fadedCopyFor(it, device);
+                setClip(clip);
+                if (faded) {
+                    const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
+                    if (SDL_RenderCopyF(sdl_, faded, nullptr, &dstF) != 0)
+                        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
+                    scaled = true;
+                }
+            }
             if (!scaled) {
                 const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
                 const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
@@ -999,6 +1016,59 @@ SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
                              target, frameNumber_, bytes});
     scaledCopyBytes_ += bytes;
     return target;
+}
+
+SDL_Texture* Renderer::fadedCopyFor(const Item& item, SDL_Texture* device) {
+    const CopyRect& c = item.copyRect;
+    for (FadedCopy& f : fadedCopies_) {
+        if (f.textureId == item.textureId && f.page == item.page && f.srcX == c.srcX &&
+            f.srcY == c.srcY && f.srcW == c.srcW && f.srcH == c.srcH && f.color == c.color) {
+            f.lastUsed = frameNumber_;
+            return f.target;
+        }
+    }
+    uint32_t format = getUploadFormat(false);
+    if (format == 0)
+        format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, c.srcW, c.srcH);
+    bool ok = target != nullptr;
+    if (ok) {
+        const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(device, c.color.a);
+        // Copied without blending, the faded alpha is what the copy keeps.
+        ok = SDL_SetRenderTarget(sdl_, target) == 0 &&
+             SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_SetTextureColorMod(device, 255, 255, 255);
+        SDL_SetTextureAlphaMod(device, 255);
+        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    }
+    if (!ok) {
+        if (target)
+            SDL_DestroyTexture(target);
+        if (!warnedFadedCopy_)
+            ENGINE_LOGW("Renderer: no faded copy (%s); the next frame is drawn whole",
+                        SDL_GetError());
+        warnedFadedCopy_ = true;
+        // Blended straight from the picture instead, a step of rounding off here and there.
+        frameInexact_ = true;
+        return nullptr;
+    }
+    fadedCopies_.push_back(
+        {item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, c.color, target, frameNumber_});
+    return target;
+}
+
+void Renderer::dropFadedCopies(bool unusedOnly) {
+    std::erase_if(fadedCopies_, [&](const FadedCopy& f) {
+        const bool drop = !unusedOnly || f.lastUsed != frameNumber_;
+        if (drop)
+            SDL_DestroyTexture(f.target);
+        return drop;
+    });
 }
 
 void Renderer::dropScaledCopies() {
@@ -1148,6 +1218,7 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
 void Renderer::renderTargetsLost() {
     if (sdl_) {
         dropScaledCopies();
+        dropFadedCopies(false);
         dropPages();
     }
     lastFrameValid_ = false;

@@ -222,6 +222,8 @@ class Renderer {
         bool cutByClip;
         bool drawWhole;  // a region that cuts it grows over it instead
         CopyRect copyRect;
+        // An upright one-to-one copy at partial alpha: drawn from a faded copy of its picture.
+        bool faded;
         // The pixels it sets whatever lies under them (an opaque picture copied at full
         // alpha), or empty: nothing drawn before it shows there.
         PixelRect covers;
@@ -242,6 +244,19 @@ class Renderer {
         SDL_Texture* target;
         uint64_t lastUsed;
         size_t bytes;
+    };
+
+    // A picture rectangle faded to one colour and alpha: SDL blends a picture with an alpha of
+    // its own at partial alpha pixel by pixel in plain code, but blends a faded copy with its
+    // fast per-pixel blend. Made once a frame for every copy of it at that colour (the lamps
+    // of a level fade together).
+    struct FadedCopy {
+        uint64_t textureId;
+        int page;
+        int srcX, srcY, srcW, srcH;
+        Color4B color;
+        SDL_Texture* target;
+        uint64_t lastUsed;
     };
 
     struct PackedPlace {
@@ -287,6 +302,10 @@ class Renderer {
     bool drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
     SDL_Texture* scaledCopyFor(const Item& item, SDL_Texture* device);
     void dropScaledCopies();
+    // Null when none can be made.
+    SDL_Texture* fadedCopyFor(const Item& item, SDL_Texture* device);
+    // Those not used by the frame just drawn, or all.
+    void dropFadedCopies(bool unusedOnly);
     void setClip(const PixelRect* clip);
     void submitBatch(SDL_Texture* device);
     // Remembers the drawn frame for the next comparison and clears the queue.
@@ -343,6 +362,8 @@ class Renderer {
     // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
     std::vector<ScaledCopy> scaledCopies_;
     size_t scaledCopyBytes_ = 0;
+    std::vector<FadedCopy> fadedCopies_;
+    bool warnedFadedCopy_ = false;
     bool packTextures_ = false;
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, PackedPlace> packed_;  // by texture draw identity
