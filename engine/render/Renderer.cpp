@@ -338,6 +338,10 @@ void Renderer::prepareFrame(const ViewMapping& m) {
         }
         if (c.indexCount == 0)
             continue;
+        // The upload first: a picture stored again at a new screen scale changes its stored
+        // size and draw identity, which everything below reads.
+        if (c.texture && sdl_)
+            c.texture->deviceTextureFor(*this);
         Item item{};
         item.texture = c.texture;
         item.textureId = c.texture ? c.texture->getDrawIdentity() : 0;
