@@ -181,6 +181,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
 Renderer::~Renderer() {
     if (sdl_) {
         dropScaledCopies();
+        dropFadedCopies(false);
         dropPages();
     }
     Texture::forgetRenderer(*this);
@@ -198,6 +199,43 @@ Size Renderer::getOutputSize() const {
     if (sdl_)
         SDL_GetRendererOutputSize(sdl_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+uint32_t Renderer::getUploadFormat(bool opaque) {
+    if (!sdl_ || !software_)
+        return 0;
+    if (targetFormat_ == 0) {
+        if (ownedSurface_) {
+            targetFormat_ = ownedSurface_->format->format;
+        } else if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) {
+            // The software renderer of a window draws into the window's own surface.
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            targetFormat_ = surface ? surface->format->format : 0;
+        }
+    }
+    // Only 32-bit targets: SDL's fast copies and blends are written for them.
+    uint32_t withAlpha = 0;
+    switch (targetFormat_) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888:
+            withAlpha = SDL_PIXELFORMAT_ARGB8888;
+            break;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            withAlpha = SDL_PIXELFORMAT_ABGR8888;
+            break;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888:
+            withAlpha = SDL_PIXELFORMAT_RGBA8888;
+            break;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+            withAlpha = SDL_PIXELFORMAT_BGRA8888;
+            break;
+        default:
+            return 0;
+    }
+    return opaque ? targetFormat_ : withAlpha;
 }
 
 // ---- frame -----------------------------------------------------------------------------------
@@ -300,6 +338,10 @@ void Renderer::prepareFrame(const ViewMapping& m) {
         }
         if (c.indexCount == 0)
             continue;
+        // The upload first: a picture stored again at a new screen scale changes its stored
+        // size and draw identity, which everything below reads.
+        if (c.texture && sdl_)
+            c.texture->deviceTextureFor(*this);
         Item item{};
         item.texture = c.texture;
         item.textureId = c.texture ? c.texture->getDrawIdentity() : 0;
@@ -358,6 +400,15 @@ void Renderer::prepareFrame(const ViewMapping& m) {
             item.cutByClip =
                 item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
             item.drawWhole = item.cutByClip;
+            item.faded = copy.angle == 0 && copy.flip == SDL_FLIP_NONE && copy.color.a < 255 &&
+                         c.blend == BlendMode::Normal &&
+                         copy.src.w == static_cast<int>(copy.dst.w) &&
+                         copy.src.h == static_cast<int>(copy.dst.h);
+            // Source-over or a copy of an opaque picture at full alpha leaves nothing of what
+            // is under it; only an upright copy is known to fill its rectangle exactly.
+            if (copy.angle == 0 && copy.color.a == 255 && c.blend != BlendMode::Additive &&
+                c.texture->isOpaque() && c.texture->deviceTextureFor(*this))
+                item.covers = dst.intersect(item.clip).intersect(target);
         } else if (place) {
             const Page& page = pages_[static_cast<size_t>(place->page)];
             const float tw = static_cast<float>(c.texture->getStoredPixelsWide());
@@ -679,6 +730,8 @@ void Renderer::finishFrame(bool drawn) {
         lastTriangles_ = triangles_;
         if (recordBatches_)
             recordBatchInfo();
+        if (sdl_)
+            dropFadedCopies(true);
     }
     discardQueued();
 }
@@ -737,15 +790,31 @@ void Renderer::drawFull() {
     drawnRegions_.assign(1, {0, 0, static_cast<int>(out.width), static_cast<int>(out.height)});
     if (!sdl_)
         return;
+    const DrawStart start = drawStartFor(drawnRegions_.front());
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(sdl_);
-    for (size_t k = 0; k < batchCount_; ++k) {
+    if (!start.covered) {
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderClear(sdl_);
+    }
+    for (size_t k = start.batch; k < batchCount_; ++k) {
         const Batch& b = batches_[k];
-        drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr);
+        drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr, k == start.batch ? start.item : 0);
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
+    for (size_t k = batchCount_; k-- > 0;) {
+        const Batch& b = batches_[k];
+        if (!b.bounds.contains(region))
+            continue;
+        for (size_t i = b.items.size(); i-- > 0;) {
+            if (items_[b.items[i]].covers.contains(region) && !region.empty())
+                return {k, i, true};
+        }
+    }
+    return {};
 }
 
 void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
@@ -755,26 +824,32 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     if (!sdl_)
         return;
     for (const PixelRect& r : regions) {
-        // A clear ignores the clip; fill the region instead, with the same pixel value.
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        SDL_RenderFillRect(sdl_, &fill);
-        for (size_t k = 0; k < batchCount_; ++k) {
+        // Only what is drawn from the last picture that hides the whole region on shows.
+        const DrawStart start = drawStartFor(r);
+        if (!start.covered) {
+            // A clear ignores the clip; fill the region instead, with the same pixel value.
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b,
+                                   clearColor_.a);
+            const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_RenderFillRect(sdl_, &fill);
+        }
+        for (size_t k = start.batch; k < batchCount_; ++k) {
             const Batch& b = batches_[k];
             if (!b.bounds.overlaps(r))
                 continue;
             const PixelRect clip = b.clipped ? b.clip.intersect(r) : r;
             if (clip.empty())
                 continue;
-            drawBatch(b, &r, &clip);
+            drawBatch(b, &r, &clip, k == start.batch ? start.item : 0);
         }
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip) {
+void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
+                         size_t first) {
     SDL_Texture* device = nullptr;
     if (batch.page >= 0) {
         device = pages_[static_cast<size_t>(batch.page)].target;
@@ -800,8 +875,8 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
     batchVertices_.clear();
     batchIndices_.clear();
     bool drew = false;
-    for (size_t index : batch.items) {
-        const Item& it = items_[index];
+    for (size_t n = first; n < batch.items.size(); ++n) {
+        const Item& it = items_[batch.items[n]];
         if (region && !it.bounds.overlaps(*region))
             continue;
         drew = true;
@@ -818,6 +893,16 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
             if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst)) {
                 scaled = drawScaledCopy(it, device, batch.blend);
                 setClip(clip);
+            }
+            if (!scaled && it.faded) {
+                SDL_Texture* faded = fadedCopyFor(it, device);
+                setClip(clip);
+                if (faded) {
+                    const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
+                    if (SDL_RenderCopyF(sdl_, faded, nullptr, &dstF) != 0)
+                        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
+                    scaled = true;
+                }
             }
             if (!scaled) {
                 const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
@@ -935,6 +1020,59 @@ SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
                              target, frameNumber_, bytes});
     scaledCopyBytes_ += bytes;
     return target;
+}
+
+SDL_Texture* Renderer::fadedCopyFor(const Item& item, SDL_Texture* device) {
+    const CopyRect& c = item.copyRect;
+    for (FadedCopy& f : fadedCopies_) {
+        if (f.textureId == item.textureId && f.page == item.page && f.srcX == c.srcX &&
+            f.srcY == c.srcY && f.srcW == c.srcW && f.srcH == c.srcH && f.color == c.color) {
+            f.lastUsed = frameNumber_;
+            return f.target;
+        }
+    }
+    uint32_t format = getUploadFormat(false);
+    if (format == 0)
+        format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, c.srcW, c.srcH);
+    bool ok = target != nullptr;
+    if (ok) {
+        const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(device, c.color.a);
+        // Copied without blending, the faded alpha is what the copy keeps.
+        ok = SDL_SetRenderTarget(sdl_, target) == 0 &&
+             SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_SetTextureColorMod(device, 255, 255, 255);
+        SDL_SetTextureAlphaMod(device, 255);
+        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    }
+    if (!ok) {
+        if (target)
+            SDL_DestroyTexture(target);
+        if (!warnedFadedCopy_)
+            ENGINE_LOGW("Renderer: no faded copy (%s); the next frame is drawn whole",
+                        SDL_GetError());
+        warnedFadedCopy_ = true;
+        // Blended straight from the picture instead, a step of rounding off here and there.
+        frameInexact_ = true;
+        return nullptr;
+    }
+    fadedCopies_.push_back(
+        {item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, c.color, target, frameNumber_});
+    return target;
+}
+
+void Renderer::dropFadedCopies(bool unusedOnly) {
+    std::erase_if(fadedCopies_, [&](const FadedCopy& f) {
+        const bool drop = !unusedOnly || f.lastUsed != frameNumber_;
+        if (drop)
+            SDL_DestroyTexture(f.target);
+        return drop;
+    });
 }
 
 void Renderer::dropScaledCopies() {
@@ -1084,6 +1222,7 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
 void Renderer::renderTargetsLost() {
     if (sdl_) {
         dropScaledCopies();
+        dropFadedCopies(false);
         dropPages();
     }
     lastFrameValid_ = false;

@@ -53,6 +53,11 @@ class Renderer {
     SDL_Renderer* getSdlRenderer() const { return sdl_; }
     // The target's size in pixels.
     Size getOutputSize() const;
+    // The SDL pixel format a texture should be uploaded in so that a software target copies
+    // and blends it without converting each pixel on every draw: the target's own layout,
+    // with an alpha channel unless `opaque`. 0 when any format does (a GPU renderer, or a
+    // target of another kind).
+    uint32_t getUploadFormat(bool opaque);
 
     // One frame: clear, visit the scene, flush, write a requested screenshot, present.
     // With skipping on (below), a frame whose drawing is exactly the last drawn frame's is
@@ -217,6 +222,11 @@ class Renderer {
         bool cutByClip;
         bool drawWhole;  // a region that cuts it grows over it instead
         CopyRect copyRect;
+        // An upright one-to-one copy at partial alpha: drawn from a faded copy of its picture.
+        bool faded;
+        // The pixels it sets whatever lies under them (an opaque picture copied at full
+        // alpha), or empty: nothing drawn before it shows there.
+        PixelRect covers;
     };
     struct Batch {
         Texture* texture;
@@ -234,6 +244,19 @@ class Renderer {
         SDL_Texture* target;
         uint64_t lastUsed;
         size_t bytes;
+    };
+
+    // A picture rectangle faded to one colour and alpha: SDL blends a picture with an alpha of
+    // its own at partial alpha pixel by pixel in plain code, but blends a faded copy with its
+    // fast per-pixel blend. Made once a frame for every copy of it at that colour (the lamps
+    // of a level fade together).
+    struct FadedCopy {
+        uint64_t textureId;
+        int page;
+        int srcX, srcY, srcW, srcH;
+        Color4B color;
+        SDL_Texture* target;
+        uint64_t lastUsed;
     };
 
     struct PackedPlace {
@@ -264,13 +287,25 @@ class Renderer {
     bool findDamage(std::vector<PixelRect>& out);
     void drawFull();
     void drawRegions(const std::vector<PixelRect>& regions);
-    // Draws the items of `batch` that meet `region` (all of them when null), clipped to
-    // `clip` (none when null).
-    void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip);
+    // Where drawing `region` starts: the last item in drawing order that covers it (batch and
+    // place in the batch), or the frame's start (the clear) when none does.
+    struct DrawStart {
+        size_t batch = 0, item = 0;
+        bool covered = false;
+    };
+    DrawStart drawStartFor(const PixelRect& region) const;
+    // Draws the items of `batch` from its `first` on that meet `region` (all of them when
+    // null), clipped to `clip` (none when null).
+    void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
+                   size_t first = 0);
     // False (logged once) when no scaled copy can be made.
     bool drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
     SDL_Texture* scaledCopyFor(const Item& item, SDL_Texture* device);
     void dropScaledCopies();
+    // Null when none can be made.
+    SDL_Texture* fadedCopyFor(const Item& item, SDL_Texture* device);
+    // Those not used by the frame just drawn, or all.
+    void dropFadedCopies(bool unusedOnly);
     void setClip(const PixelRect* clip);
     void submitBatch(SDL_Texture* device);
     // Remembers the drawn frame for the next comparison and clears the queue.
@@ -283,6 +318,7 @@ class Renderer {
     SDL_Surface* ownedSurface_ = nullptr;
     bool ownsRenderer_ = false;
     bool software_ = false;
+    uint32_t targetFormat_ = 0;  // found on first use; 0: not yet
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
@@ -326,6 +362,8 @@ class Renderer {
     // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
     std::vector<ScaledCopy> scaledCopies_;
     size_t scaledCopyBytes_ = 0;
+    std::vector<FadedCopy> fadedCopies_;
+    bool warnedFadedCopy_ = false;
     bool packTextures_ = false;
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, PackedPlace> packed_;  // by texture draw identity

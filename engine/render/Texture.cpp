@@ -411,7 +411,18 @@ SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
     SDL_Renderer* sdl = renderer.getSdlRenderer();
     if (!sdl)
         return nullptr;
-    device_ = ensureDecoded() ? SDL_CreateTextureFromSurface(sdl, surface_) : nullptr;
+    device_ = nullptr;
+    if (ensureDecoded()) {
+        // Uploaded in the layout the target draws in, a picture is copied, not converted,
+        // every time it is drawn.
+        const uint32_t format = renderer.getUploadFormat(opaque_);
+        SDL_Surface* converted = format != 0 && format != surface_->format->format
+                                     ? SDL_ConvertSurfaceFormat(surface_, format, 0)
+                                     : nullptr;
+        device_ = SDL_CreateTextureFromSurface(sdl, converted ? converted : surface_);
+        if (converted)
+            SDL_FreeSurface(converted);
+    }
     if (!device_) {
         ENGINE_LOGE("Texture: cannot upload '%s' (%dx%d): %s", path_.c_str(), storeWidth_,
                     storeHeight_, SDL_GetError());

@@ -4,8 +4,10 @@
 // rotating level to their results, and the idle main page. Each frame is rendered that way; the
 // pixels it leaves are then compared with a full redraw of the same frame.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "board/LevelReadFromJson.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "render/RenderFixture.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -101,6 +106,98 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
             "[ %s: %d of %d frames skipped, %llu drawn in regions (%.0f %% of the frame each) ]\n",
             s.name, skipped, frames, static_cast<unsigned long long>(partial), share * 100);
         ReplaySession::stop();
+    }
+}
+
+// A region that an opaque picture hides is drawn from that picture on, without the clear or
+// what lies under it; one it hides only in part, or through which something shows, is drawn
+// whole. Either way the frame is the one a fresh full redraw makes over a scribbled target.
+class RegionCoverTest : public render_test::RenderFixture {};
+
+TEST_F(RegionCoverTest, RegionsUnderAnOpaqueCopyStartThere) {
+    using namespace engine;
+    auto texture = [](int side, auto colourAt) {
+        std::vector<Color4B> px(static_cast<size_t>(side * side));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                px[static_cast<size_t>(y * side + x)] = colourAt(x, y);
+        return Texture::createWithPixels(side, side, px.data(), Texture::PixelFormat::RGBA8888);
+    };
+    // 200 pixels: a picture is as many design units as it has pixels at half that, so this
+    // one is copied one to one over the whole 200-pixel frame.
+    const RefPtr<Texture> wall = texture(200, [](int x, int y) {
+        return Color4B{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255};
+    });
+    const RefPtr<Texture> below = texture(16, [](int, int) { return Color4B{0, 255, 0, 255}; });
+    const RefPtr<Texture> mover = texture(16, [](int x, int y) {
+        return Color4B{255, static_cast<uint8_t>(y * 15), 0, static_cast<uint8_t>(60 + x * 10)};
+    });
+    struct Case {
+        const char* name;
+        float wallX;  // design x of the wall's left edge; it is 100 units wide
+        uint8_t wallOpacity = 255;
+        BlendMode wallBlend = BlendMode::Normal;
+        float clipWidth;   // the wall is clipped to this many units from the left; 0: not
+        size_t drawCalls;  // of the frame drawn in regions (the mover's, x 50-78 pixels)
+    };
+    const Case cases[] = {
+        {"a region wholly under the wall: only the wall and what is above", 0, 255,
+         BlendMode::Normal, 0, 2},
+        {"a region half under the wall: cleared and drawn whole", -68, 255, BlendMode::Normal, 0,
+         3},
+        {"a wall at partial opacity hides nothing", 0, 128, BlendMode::Normal, 0, 3},
+        {"an additive wall hides nothing", 0, 255, BlendMode::Additive, 0, 3},
+        {"a wall clipped short of the region hides nothing", 0, 255, BlendMode::Normal, 30, 3},
+        {"a wall clipped around the region hides it", 0, 255, BlendMode::Normal, 50, 2},
+    };
+    setUpView({100, 100}, {200, 200});
+    renderer_->setClearColor({20, 40, 60, 255});
+    renderer_->setSkipUnchangedFrames(true);
+    renderer_->setRedrawChangedRegions(true);
+    auto fresh = Renderer::createHeadless(200, 200);
+    ASSERT_TRUE(fresh);
+    fresh->setClearColor({20, 40, 60, 255});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        RefPtr<Sprite> under = Sprite::createWithTexture(below);
+        under->setPosition(36, 50);
+        under->setGlobalZOrder(-1);
+        scene_->addChild(under);
+        RefPtr<Sprite> front = Sprite::createWithTexture(wall);
+        front->setAnchorPoint({0, 0});
+        front->setPosition(c.wallX, 0);
+        front->setOpacity(c.wallOpacity);
+        front->setBlendMode(c.wallBlend);
+        if (c.clipWidth > 0) {
+            RefPtr<render_test::ClipNode> clip =
+                render_test::ClipNode::create({0, 0, c.clipWidth, 100});
+            clip->addChild(front);
+            scene_->addChild(clip);
+        } else {
+            scene_->addChild(front);
+        }
+        RefPtr<Sprite> moving = Sprite::createWithTexture(mover);
+        moving->setPosition(30, 50);
+        moving->setGlobalZOrder(1);
+        scene_->addChild(moving);
+        renderer_->invalidateLastFrame();
+        frame();
+        moving->setPosition(34, 50);
+        const uint64_t partialBefore = renderer_->getFramesDrawnPartially();
+        const Image kept = frame();
+        ASSERT_EQ(renderer_->getFramesDrawnPartially(), partialBefore + 1);
+        EXPECT_EQ(renderer_->getDrawCallCount(), c.drawCalls);
+
+        SDL_SetRenderDrawColor(fresh->getSdlRenderer(), 255, 0, 255, 255);
+        SDL_RenderClear(fresh->getSdlRenderer());
+        fresh->drawFrame(*scene_);
+        const Image whole = fresh->readPixels();
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(kept.getPixels(), whole.getPixels());
+        // The scribble is gone wherever the wall stands or not.
+        for (const Color4B& p : whole.getPixels())
+            ASSERT_FALSE(p.r == 255 && p.g == 0 && p.b == 255);
     }
 }
 

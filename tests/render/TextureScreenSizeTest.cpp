@@ -127,6 +127,8 @@ TEST_F(TextureScreenSizeTest, AResizedWindowStoresTheImageAgainAtItsNewSize) {
         EXPECT_EQ(sprite->getTexture()->getStoredPixelsHigh(), c.stored);
         EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 64);
         EXPECT_TRUE(render_test::colorNear(shot.getPixel(0, 0), kBlocks[0], 4)) << "top-left";
+        // The frame that stores it again already draws from the new store.
+        EXPECT_EQ(shot.getPixels(), frame().getPixels());
     }
 }
 
