@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/render/DrawTypes.h"
 #include "engine/render/Image.h"
 
 struct SDL_Renderer;
@@ -19,18 +20,6 @@ namespace engine {
 
 class Node;
 class Texture;
-
-enum class BlendMode {
-    Normal,    // source over, straight alpha
-    Additive,  // source × alpha added to the destination
-    None,      // opaque copy
-};
-
-struct Vertex {
-    Vec2 position;  // design units, world space
-    Color4B color;  // multiplies the texel (or is the colour, untextured)
-    Vec2 texCoord;  // 0..1 over the texture, top-left origin
-};
 
 // Collects the triangles of one frame, sorts them by global z (stable), batches those of the
 // same texture, blend mode and clip, and draws them through an SDL renderer scaled from
