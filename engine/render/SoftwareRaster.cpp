@@ -342,8 +342,9 @@ bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
         if (m > 0) {
             T x;
             if constexpr (sizeof(T) == 8) {
-                // Exact in doubles here; the guess is then put right by the integer test.
-                x = static_cast<T>(std::ceil(static_cast<double>(k) / static_cast<double>(m)));
+                // Exact in doubles here; the guess, off by at most one, is put right by the
+                // integer test.
+                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
                 while (m * x < k)
                     ++x;
                 while (m * (x - 1) >= k)
@@ -355,7 +356,7 @@ bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
         } else if (m < 0) {
             T x;
             if constexpr (sizeof(T) == 8) {
-                x = static_cast<T>(std::floor(static_cast<double>(k) / static_cast<double>(m)));
+                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
                 while (m * x < k)
                     --x;
                 while (m * (x + 1) >= k)
@@ -418,7 +419,7 @@ inline __m128i alphaEach(__m128i x) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, kPick), kPick);
 }
 
-// Four pixels at a time in 16-bit lanes; the tail, and what the lanes cannot hold, plainly.
+// Four pixels at a time in 16-bit lanes.
 template <int A>
 void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
     const __m128i zero = _mm_setzero_si128();
@@ -473,7 +474,14 @@ void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
             _mm_storeu_si128(out, _mm_adds_epu8(dst, _mm_packus_epi16(addLo, addHi)));
         }
     }
-    blendRowPlain(d + i, s + i, n - i, st);
+    if (i < n) {
+        // The last one to three pixels go through the same lanes, padded out to four.
+        uint32_t srcTail[4] = {0, 0, 0, 0}, dstTail[4] = {0, 0, 0, 0};
+        std::copy(s + i, s + n, srcTail);
+        std::copy(d + i, d + n, dstTail);
+        blendRowSse<A>(dstTail, srcTail, 4, st);
+        std::copy(dstTail, dstTail + (n - i), d + i);
+    }
 }
 #endif
 
@@ -502,6 +510,43 @@ void blendRow(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
 }
 
 constexpr int kChunk = 256;
+
+inline bool tame(int64_t v) {
+    constexpr int64_t kTame = int64_t{1} << 40;
+    return v > -kTame && v < kTame;
+}
+
+// Texels along up to a chunk of a triangle's row, stepping the coordinates on. When both ends
+// fall inside the picture so does every pixel between, the coordinates being linear, and the
+// clamps are left out.
+void gatherTexels(const Picture& pic, int64_t& u, int64_t& v, int64_t du, int64_t dv, int m,
+                  uint32_t* out) {
+    if (tame(u) && tame(v) && tame(du) && tame(dv)) {
+        const int64_t uEnd = u + du * (m - 1), vEnd = v + dv * (m - 1);
+        const int64_t w = int64_t{pic.width} << kFraction, h = int64_t{pic.height} << kFraction;
+        if (std::min(u, uEnd) >= 0 && std::max(u, uEnd) < w && std::min(v, vEnd) >= 0 &&
+            std::max(v, vEnd) < h) {
+            // Every coordinate between fits 32 bits here.
+            const auto pitch = static_cast<uint32_t>(pic.pitch);
+            auto u32 = static_cast<uint32_t>(u), v32 = static_cast<uint32_t>(v);
+            const auto du32 = static_cast<uint32_t>(du), dv32 = static_cast<uint32_t>(dv);
+            for (int k = 0; k < m; ++k) {
+                out[k] = pic.pixels[(v32 >> kFraction) * pitch + (u32 >> kFraction)];
+                u32 += du32;
+                v32 += dv32;
+            }
+            u += du * m;
+            v += dv * m;
+            return;
+        }
+    }
+    for (int k = 0; k < m; ++k) {
+        out[k] = pic.pixels[static_cast<int64_t>(texelIndex(v, pic.height)) * pic.pitch +
+                            texelIndex(u, pic.width)];
+        u = wrapAdd(u, du);
+        v = wrapAdd(v, dv);
+    }
+}
 
 }  // namespace
 
@@ -757,19 +802,8 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
             for (int64_t x = first; x <= last; x += kChunk) {
                 const int m = static_cast<int>(std::min<int64_t>(kChunk, last + 1 - x));
                 if (texelsAsCopy) {
-                    const int w = picture->width, h = picture->height;
-                    int64_t u = values[4], v = values[5];
-                    const int64_t du = p.planes[4].cx, dv = p.planes[5].cx;
-                    for (int k = 0; k < m; ++k) {
-                        sources[k] =
-                            picture
-                                ->pixels[static_cast<int64_t>(texelIndex(v, h)) * picture->pitch +
-                                         texelIndex(u, w)];
-                        u = wrapAdd(u, du);
-                        v = wrapAdd(v, dv);
-                    }
-                    values[4] = u;
-                    values[5] = v;
+                    gatherTexels(*picture, values[4], values[5], p.planes[4].cx, p.planes[5].cx, m,
+                                 sources);
                 } else if (!p.flat) {
                     for (int k = 0; k < m; ++k) {
                         sources[k] = repack(layout, triangleSource(p, picture, values, layout));
