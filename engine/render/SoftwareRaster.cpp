@@ -511,6 +511,87 @@ void blendRow(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
 
 constexpr int kChunk = 256;
 
+// One source row mixed across for every target column: four 16-bit channels a column, in the
+// pixel's byte order, each c0 (256 - w) + c1 w.
+void mixAcross(const uint32_t* srcRow, const Tap* cols, int n, uint64_t* out) {
+    constexpr uint32_t kPair = 0x00ff00ffu;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t a = srcRow[cols[k].i0], b = srcRow[cols[k].i1];
+        const uint32_t w1 = cols[k].w1, w0 = 256 - w1;
+        const uint32_t even = (a & kPair) * w0 + (b & kPair) * w1;
+        const uint32_t odd = ((a >> 8) & kPair) * w0 + ((b >> 8) & kPair) * w1;
+        out[k] = uint64_t{even & 0xffffu} | (uint64_t{odd & 0xffffu} << 16) |
+                 (uint64_t{even >> 16} << 32) | (uint64_t{odd >> 16} << 48);
+    }
+}
+
+// Two rows mixed across, mixed down into pixels: (top (256 - w) + bottom w + 32768) >> 16, the
+// plain mix's sum and rounding.
+void mixDown(const uint64_t* top, const uint64_t* bottom, uint32_t wy1, int n, uint32_t* out) {
+    const uint32_t wy0 = 256 - wy1;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(wy0));
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(wy1));
+    const __m128i half = _mm_set1_epi32(32768);
+    for (; k + 2 <= n; k += 2) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k));
+        const __m128i tl = _mm_mullo_epi16(t, w0), th = _mm_mulhi_epu16(t, w0);
+        const __m128i bl = _mm_mullo_epi16(b, w1), bh = _mm_mulhi_epu16(b, w1);
+        const __m128i lo = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)),
+                          half),
+            16);
+        const __m128i hi = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)),
+                          half),
+            16);
+        const __m128i px = _mm_packs_epi32(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(px, px));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t px = 0;
+        for (int c = 0; c < 4; ++c) {
+            const auto t = static_cast<uint32_t>((top[k] >> (16 * c)) & 0xffffu);
+            const auto b = static_cast<uint32_t>((bottom[k] >> (16 * c)) & 0xffffu);
+            px |= ((t * wy0 + b * wy1 + 32768) >> 16) << (8 * c);
+        }
+        out[k] = px;
+    }
+}
+
+// The last two source rows mixed across, kept while the target rows that need them go by.
+class MixedRows {
+  public:
+    explicit MixedRows(int width)
+        : rows_{std::vector<uint64_t>(static_cast<size_t>(width)),
+                std::vector<uint64_t>(static_cast<size_t>(width))} {}
+    // Source row `y` mixed. The row asked for just before is the more recently used, so the
+    // two rows of one target row never share a slot.
+    const uint64_t* row(const Picture& picture, int y, const Tap* cols) {
+        for (int i = 0; i < 2; ++i) {
+            if (tags_[i] == y) {
+                used_[i] = ++clock_;
+                return rows_[i].data();
+            }
+        }
+        const int slot = used_[0] <= used_[1] ? 0 : 1;
+        tags_[slot] = y;
+        used_[slot] = ++clock_;
+        mixAcross(picture.pixels + static_cast<int64_t>(y) * picture.pitch, cols,
+                  static_cast<int>(rows_[slot].size()), rows_[slot].data());
+        return rows_[slot].data();
+    }
+
+  private:
+    std::vector<uint64_t> rows_[2];
+    int tags_[2] = {-1, -1};
+    uint64_t used_[2] = {0, 0};
+    uint64_t clock_ = 0;
+};
+
 inline bool tame(int64_t v) {
     constexpr int64_t kTame = int64_t{1} << 40;
     return v > -kTame && v < kTame;
@@ -733,32 +814,36 @@ void stretch(const Target& target, Box clip, const Picture& picture, const Stret
     plain::StretchArea a;
     if (!plain::stretchArea(target, clip, picture, s, a))
         return;
-    std::vector<Tap> columns(static_cast<size_t>(a.x1 - a.x0));
+    const int n = a.x1 - a.x0;
+    std::vector<Tap> columns(static_cast<size_t>(n));
     for (int x = a.x0; x < a.x1; ++x) {
         columns[static_cast<size_t>(x - a.x0)] =
             tapAt(x, s.dstX, s.dstW, s.src.x0, s.src.x1, a.keepX0, a.keepX1, s.flipX, s.linear);
     }
-    // Samples already carry the picture's opacity; the tint and blend come after.
-    const RowStyle st = styleFor(layout, s.tint, false, s.blend);
+    // Raw samples: the picture's opacity, the tint and the blend are the row's to apply.
+    const RowStyle st = styleFor(layout, s.tint, picture.opaque, s.blend);
     uint32_t samples[kChunk];
+    MixedRows mixed(s.linear ? n : 0);
     for (int y = a.y0; y < a.y1; ++y) {
         const Tap row =
             tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, a.keepY0, a.keepY1, s.flipY, s.linear);
-        const uint32_t* top = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
         uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch;
-        for (int x = a.x0; x < a.x1; x += kChunk) {
-            const int m = std::min(kChunk, a.x1 - x);
-            const Tap* col = &columns[static_cast<size_t>(x - a.x0)];
+        const uint64_t *top = nullptr, *bottom = nullptr;
+        if (s.linear) {
+            top = mixed.row(picture, row.i0, columns.data());
+            bottom = mixed.row(picture, row.i1, columns.data());
+        }
+        const uint32_t* srcRow = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
+        for (int x = 0; x < n; x += kChunk) {
+            const int m = std::min(kChunk, n - x);
             if (!s.linear) {
-                for (int k = 0; k < m; ++k) {
-                    samples[k] = repack(layout, texel(layout, top[col[k].i0], picture.opaque));
-                }
+                const Tap* col = &columns[static_cast<size_t>(x)];
+                for (int k = 0; k < m; ++k)
+                    samples[k] = srcRow[col[k].i0];
             } else {
-                for (int k = 0; k < m; ++k) {
-                    samples[k] = repack(layout, plain::sample(picture, layout, true, col[k], row));
-                }
+                mixDown(top + x, bottom + x, row.w1, m, samples);
             }
-            blendRow(out + x, samples, m, st);
+            blendRow(out + a.x0 + x, samples, m, st);
         }
     }
 }
