@@ -602,7 +602,9 @@ inline bool tame(int64_t v) {
 // clamps are left out.
 void gatherTexels(const Picture& pic, int64_t& u, int64_t& v, int64_t du, int64_t dv, int m,
                   uint32_t* out) {
-    if (tame(u) && tame(v) && tame(du) && tame(dv)) {
+    // Texel offsets within 32 bits, for the unclamped walk below.
+    const bool modest = pic.width <= 32768 && int64_t{pic.height} * pic.pitch < (int64_t{1} << 31);
+    if (modest && tame(u) && tame(v) && tame(du) && tame(dv)) {
         const int64_t uEnd = u + du * (m - 1), vEnd = v + dv * (m - 1);
         const int64_t w = int64_t{pic.width} << kFraction, h = int64_t{pic.height} << kFraction;
         if (std::min(u, uEnd) >= 0 && std::max(u, uEnd) < w && std::min(v, vEnd) >= 0 &&
@@ -855,6 +857,9 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
     if (empty(area) || vertices == nullptr || indices == nullptr)
         return;
     uint32_t sources[kChunk];
+    // Which single colour `sources` is filled with, for triangles of one untextured colour.
+    bool filled = false;
+    uint32_t filledWith = 0;
     for (size_t i = 0; i + 3 <= indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         const auto inRange = [&](int k) { return k >= 0 && static_cast<size_t>(k) < vertexCount; };
@@ -872,7 +877,13 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         const RowStyle st = texelsAsCopy ? styleFor(layout, flatColour, picture->opaque, blend)
                                          : styleFor(layout, Color4B{}, false, blend);
         if (!p.textured && p.flat) {
-            std::fill(sources, sources + kChunk, repack(layout, p.colour));
+            if (!filled || filledWith != repack(layout, p.colour)) {
+                filledWith = repack(layout, p.colour);
+                filled = true;
+                std::fill(sources, sources + kChunk, filledWith);
+            }
+        } else {
+            filled = false;  // the rows below write their own sources
         }
         for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
             int64_t first = 0, last = 0;
