@@ -179,11 +179,23 @@ inline int64_t wrapMulAdd(int64_t base, int64_t k, int64_t n) {
                                 static_cast<uint64_t>(k) * static_cast<uint64_t>(n));
 }
 
+// std::llround without the library call: halves away from zero. |v| stays below 2^53, where
+// taking the whole part off leaves the fraction exact.
+inline int64_t roundToInt(double v) {
+    auto whole = static_cast<int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    if (fraction <= -0.5)
+        --whole;
+    return whole;
+}
+
 int64_t toFixed(double v) {
     constexpr double kLimit = 4503599627370496.0;  // 2^52
     if (!(v == v))
         return 0;
-    return std::llround(std::clamp(v * (1 << kFraction), -kLimit, kLimit));
+    return roundToInt(std::clamp(v * (1 << kFraction), -kLimit, kLimit));
 }
 
 struct Setup {
@@ -236,8 +248,8 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
         const double x = vs[i]->position.x, y = vs[i]->position.y;
         if (!(std::fabs(x) <= kFarthest && std::fabs(y) <= kFarthest))
             return false;
-        X[i] = std::llround(x * kSubPixels);
-        Y[i] = std::llround(y * kSubPixels);
+        X[i] = roundToInt(x * kSubPixels);
+        Y[i] = roundToInt(y * kSubPixels);
     }
     const Wide area2 = Wide{X[1] - X[0]} * (Y[2] - Y[0]) - Wide{Y[1] - Y[0]} * (X[2] - X[0]);
     if (area2 == 0)
@@ -329,42 +341,20 @@ inline Rgba triangleSource(const Prepared& p, const Picture* picture, const int6
 }
 
 // Pixels of one row inside the triangle, [first, last] within its columns; false when none.
-template <typename T>
+// Wide enough for any corners.
 bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
     const auto sub = static_cast<int64_t>(kSubPixels);
     const int64_t half = sub / 2;
-    const T yc = T{y} * sub + half;
-    T lo = p.colFirst, hi = p.colLast;
+    const Wide yc = Wide{y} * sub + half;
+    Wide lo = p.colFirst, hi = p.colLast;
     for (const Edge& e : p.edges) {
         // dx (yc - ay) - dy (xc - ax) >= bias with xc = 256 x + 128, solved for x.
-        const T m = -T{e.dy} * sub;
-        const T k = T{e.bias} - T{e.dx} * (yc - e.ay) + T{e.dy} * (half - e.ax);
+        const Wide m = -Wide{e.dy} * sub;
+        const Wide k = Wide{e.bias} - Wide{e.dx} * (yc - e.ay) + Wide{e.dy} * (half - e.ax);
         if (m > 0) {
-            T x;
-            if constexpr (sizeof(T) == 8) {
-                // Exact in doubles here; the guess, off by at most one, is put right by the
-                // integer test.
-                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
-                while (m * x < k)
-                    ++x;
-                while (m * (x - 1) >= k)
-                    --x;
-            } else {
-                x = ceilDiv(k, m);
-            }
-            lo = std::max(lo, x);
+            lo = std::max(lo, ceilDiv(k, m));
         } else if (m < 0) {
-            T x;
-            if constexpr (sizeof(T) == 8) {
-                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
-                while (m * x < k)
-                    --x;
-                while (m * (x + 1) >= k)
-                    ++x;
-            } else {
-                x = floorDiv(k, m);
-            }
-            hi = std::min(hi, x);
+            hi = std::min(hi, floorDiv(k, m));
         } else if (k > 0) {
             return false;
         }
@@ -375,6 +365,98 @@ bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
     last = static_cast<int64_t>(hi);
     return true;
 }
+
+inline int64_t floorDivBy(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if (a % b < 0)
+        --q;
+    return q;
+}
+
+// The same row ends walked down a row at a time, for corners within kSmall: each edge's bound
+// moves by a whole step and a remainder, as a line is drawn, with no division per row.
+class RowWalk {
+  public:
+    RowWalk(const Prepared& p, int64_t y) : colFirst_(p.colFirst), colLast_(p.colLast) {
+        const auto sub = static_cast<int64_t>(kSubPixels);
+        const int64_t half = sub / 2, yc = y * sub + half;
+        for (int i = 0; i < 3; ++i) {
+            const Edge& e = p.edges[i];
+            Bound& b = bounds_[i];
+            // m x >= k, as in spanOf; each row adds dk to k.
+            const int64_t m = -e.dy * sub;
+            const int64_t k = e.bias - e.dx * (yc - e.ay) + e.dy * (half - e.ax);
+            const int64_t dk = -e.dx * sub;
+            if (m > 0) {
+                // x = ceil(k / m), rem = m x - k
+                b.kind = 1;
+                b.div = m;
+                b.x = -floorDivBy(-k, m);
+                b.rem = m * b.x - k;
+                b.q = floorDivBy(dk, m);
+                b.r = dk - b.q * m;
+            } else if (m < 0) {
+                // x = floor(-k / -m), rem = -k - (-m) x
+                b.kind = -1;
+                b.div = -m;
+                b.x = floorDivBy(-k, b.div);
+                b.rem = -k - b.div * b.x;
+                b.q = floorDivBy(-dk, b.div);
+                b.r = -dk - b.q * b.div;
+            } else {
+                b.kind = 0;
+                b.k = k;
+                b.dk = dk;
+            }
+        }
+    }
+    bool span(int64_t& first, int64_t& last) const {
+        int64_t lo = colFirst_, hi = colLast_;
+        for (const Bound& b : bounds_) {
+            if (b.kind > 0) {
+                lo = std::max(lo, b.x);
+            } else if (b.kind < 0) {
+                hi = std::min(hi, b.x);
+            } else if (b.k > 0) {
+                return false;
+            }
+        }
+        first = lo;
+        last = hi;
+        return lo <= hi;
+    }
+    void next() {
+        for (Bound& b : bounds_) {
+            if (b.kind > 0) {
+                if (b.r > b.rem) {
+                    b.x += b.q + 1;
+                    b.rem = b.div - (b.r - b.rem);
+                } else {
+                    b.x += b.q;
+                    b.rem -= b.r;
+                }
+            } else if (b.kind < 0) {
+                b.x += b.q;
+                b.rem += b.r;
+                if (b.rem >= b.div) {
+                    ++b.x;
+                    b.rem -= b.div;
+                }
+            } else {
+                b.k += b.dk;
+            }
+        }
+    }
+
+  private:
+    struct Bound {
+        int kind = 0;  // 1: x at least; -1: x at most; 0: a level edge, the row in or out
+        int64_t x = 0, rem = 0, div = 1, q = 0, r = 0;
+        int64_t k = 0, dk = 0;
+    };
+    Bound bounds_[3];
+    int64_t colFirst_, colLast_;
+};
 
 // How a run of source pixels lands on the target.
 struct RowStyle {
@@ -477,10 +559,24 @@ void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
     if (i < n) {
         // The last one to three pixels go through the same lanes, padded out to four.
         uint32_t srcTail[4] = {0, 0, 0, 0}, dstTail[4] = {0, 0, 0, 0};
-        std::copy(s + i, s + n, srcTail);
-        std::copy(d + i, d + n, dstTail);
+        // Spelled out: as a loop this becomes a library call costing more than the pixels.
+        const int left = n - i;
+        srcTail[0] = s[i];
+        dstTail[0] = d[i];
+        if (left > 1) {
+            srcTail[1] = s[i + 1];
+            dstTail[1] = d[i + 1];
+        }
+        if (left > 2) {
+            srcTail[2] = s[i + 2];
+            dstTail[2] = d[i + 2];
+        }
         blendRowSse<A>(dstTail, srcTail, 4, st);
-        std::copy(dstTail, dstTail + (n - i), d + i);
+        d[i] = dstTail[0];
+        if (left > 1)
+            d[i + 1] = dstTail[1];
+        if (left > 2)
+            d[i + 2] = dstTail[2];
     }
 }
 #endif
@@ -885,10 +981,16 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         } else {
             filled = false;  // the rows below write their own sources
         }
+        RowWalk walk(p, p.rowFirst);
         for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
             int64_t first = 0, last = 0;
-            const bool any =
-                p.small ? spanOf<int64_t>(p, y, first, last) : spanOf<Wide>(p, y, first, last);
+            bool any;
+            if (p.small) {
+                any = walk.span(first, last);
+                walk.next();
+            } else {
+                any = spanOf(p, y, first, last);
+            }
             if (!any)
                 continue;
             uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
