@@ -158,6 +158,13 @@ Wide ceilDiv(Wide a, Wide b) {
     return -floorDiv(-a, b);
 }
 
+inline int64_t floorDivBy(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if (a % b < 0)
+        --q;
+    return q;
+}
+
 // Positions snap to 1/256 of a pixel; beyond this no triangle is drawn.
 constexpr double kSubPixels = 256.0;
 constexpr double kFarthest = 1073741824.0;  // 2^30 pixels
@@ -199,13 +206,13 @@ int64_t toFixed(double v) {
 }
 
 struct Setup {
-    double x0, y0, x1, y1, x2, y2, det;
+    double x0, y0, x1, y1, x2, y2, inverse;  // inverse: 1 / twice the area
     int64_t ox, oy;
 };
 
 Plane planeFor(const Setup& s, double a0, double a1, double a2) {
-    const double gx = ((a1 - a0) * (s.y2 - s.y0) - (a2 - a0) * (s.y1 - s.y0)) / s.det;
-    const double gy = ((a2 - a0) * (s.x1 - s.x0) - (a1 - a0) * (s.x2 - s.x0)) / s.det;
+    const double gx = ((a1 - a0) * (s.y2 - s.y0) - (a2 - a0) * (s.y1 - s.y0)) * s.inverse;
+    const double gy = ((a2 - a0) * (s.x1 - s.x0) - (a1 - a0) * (s.x2 - s.x0)) * s.inverse;
     const double at = a0 + gx * (static_cast<double>(s.ox) + 0.5 - s.x0) +
                       gy * (static_cast<double>(s.oy) + 0.5 - s.y0);
     return {toFixed(at), toFixed(gx), toFixed(gy)};
@@ -273,10 +280,10 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
     const int64_t half = sub / 2;
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    p.rowFirst = std::max<int64_t>(area.y0, static_cast<int64_t>(-floorDiv(half - minY, sub)));
-    p.rowLast = std::min<int64_t>(area.y1 - 1, static_cast<int64_t>(floorDiv(maxY - half, sub)));
-    p.colFirst = std::max<int64_t>(area.x0, static_cast<int64_t>(-floorDiv(half - minX, sub)));
-    p.colLast = std::min<int64_t>(area.x1 - 1, static_cast<int64_t>(floorDiv(maxX - half, sub)));
+    p.rowFirst = std::max<int64_t>(area.y0, -floorDivBy(half - minY, sub));
+    p.rowLast = std::min<int64_t>(area.y1 - 1, floorDivBy(maxY - half, sub));
+    p.colFirst = std::max<int64_t>(area.x0, -floorDivBy(half - minX, sub));
+    p.colLast = std::min<int64_t>(area.x1 - 1, floorDivBy(maxX - half, sub));
     if (p.rowFirst > p.rowLast || p.colFirst > p.colLast)
         return false;
     p.small = area.x1 <= (kSmall >> 8) && area.y1 <= (kSmall >> 8);
@@ -291,7 +298,7 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
     s.y1 = static_cast<double>(Y[1]) / kSubPixels;
     s.x2 = static_cast<double>(X[2]) / kSubPixels;
     s.y2 = static_cast<double>(Y[2]) / kSubPixels;
-    s.det = (s.x1 - s.x0) * (s.y2 - s.y0) - (s.x2 - s.x0) * (s.y1 - s.y0);
+    s.inverse = 1.0 / ((s.x1 - s.x0) * (s.y2 - s.y0) - (s.x2 - s.x0) * (s.y1 - s.y0));
     s.ox = static_cast<int64_t>(std::floor(s.x0));
     s.oy = static_cast<int64_t>(std::floor(s.y0));
     p.ox = s.ox;
@@ -364,13 +371,6 @@ bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
     first = static_cast<int64_t>(lo);
     last = static_cast<int64_t>(hi);
     return true;
-}
-
-inline int64_t floorDivBy(int64_t a, int64_t b) {  // b > 0
-    int64_t q = a / b;
-    if (a % b < 0)
-        --q;
-    return q;
 }
 
 // The same row ends walked down a row at a time, for corners within kSmall: each edge's bound
@@ -981,6 +981,9 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         } else {
             filled = false;  // the rows below write their own sources
         }
+        // The planes the rows read: texel coordinates alone when the colour is one.
+        const int usedFirst = texelsAsCopy ? 4 : 0;
+        const int usedEnd = texelsAsCopy || !p.flat ? p.planeCount : 0;
         RowWalk walk(p, p.rowFirst);
         for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
             int64_t first = 0, last = 0;
@@ -995,7 +998,7 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
                 continue;
             uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
             int64_t values[6];
-            for (int k = 0; k < p.planeCount; ++k)
+            for (int k = usedFirst; k < usedEnd; ++k)
                 values[k] = planeAt(p.planes[k], p, first, y);
             for (int64_t x = first; x <= last; x += kChunk) {
                 const int m = static_cast<int>(std::min<int64_t>(kChunk, last + 1 - x));
