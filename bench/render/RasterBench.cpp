@@ -46,18 +46,17 @@ void perPixel(benchmark::State& state, int pixels) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A 96 x 128 quad turned by 30 degrees about its centre, as two triangles.
+// A quad, 96 x 128 unless told, turned by 30 degrees about its centre, as two triangles.
 struct TurnedQuad {
     Vertex v[4];
     int idx[6] = {0, 1, 2, 0, 2, 3};
-    explicit TurnedQuad(Color4B corner) {
+    explicit TurnedQuad(Color4B corner, float w = 96, float h = 128, float cx = 270.3f,
+                        float cy = 480.6f) {
         const float c = std::cos(0.5236f), s = std::sin(0.5236f);
-        const float hx[4] = {-48, 48, 48, -48}, hy[4] = {-64, -64, 64, 64};
+        const float hx[4] = {-w / 2, w / 2, w / 2, -w / 2}, hy[4] = {-h / 2, -h / 2, h / 2, h / 2};
         const float u[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i) {
-            v[i] = {{270.3f + hx[i] * c - hy[i] * s, 480.6f + hx[i] * s + hy[i] * c},
-                    corner,
-                    {u[i], t[i]}};
+            v[i] = {{cx + hx[i] * c - hy[i] * s, cy + hx[i] * s + hy[i] * c}, corner, {u[i], t[i]}};
         }
     }
 };
@@ -96,6 +95,32 @@ BENCHMARK_CAPTURE(BM_RasterTriangles, white, Color4B{255, 255, 255, 255})
     ->Name("Raster/triangles_turned_quad");
 BENCHMARK_CAPTURE(BM_RasterTriangles, faded, Color4B{255, 255, 255, 160})
     ->Name("Raster/triangles_turned_quad_faded");
+
+// 64 small turned quads (12 x 16, a spark's size): what each triangle costs beyond its pixels.
+std::vector<TurnedQuad> smallQuads() {
+    std::vector<TurnedQuad> quads;
+    for (int i = 0; i < 64; ++i) {
+        quads.emplace_back(Color4B{255, 255, 255, 255}, 12.f, 16.f, 40.3f + float(i % 8) * 60.f,
+                           100.6f + float(i / 8) * 90.f);
+    }
+    return quads;
+}
+
+void BM_RasterSmallQuads(benchmark::State& state) {
+    const std::vector<uint32_t> pic = bubblePixels(12, 16);
+    const raster::Picture picture{pic.data(), 12, 12, 16, false};
+    Canvas canvas;
+    const std::vector<TurnedQuad> quads = smallQuads();
+    for (auto _ : state) {
+        for (const TurnedQuad& q : quads) {
+            raster::triangles(canvas.target(), kWhole, &picture, q.v, 4, q.idx, 6,
+                              BlendMode::Normal, kArgb);
+        }
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, 64 * 12 * 16);
+}
+BENCHMARK(BM_RasterSmallQuads)->Name("Raster/triangles_64_small_quads");
 
 void BM_RasterStretch(benchmark::State& state) {
     const std::vector<uint32_t> pic = bubblePixels(64, 64);
@@ -189,6 +214,31 @@ BENCHMARK_CAPTURE(BM_SdlTriangles, white, Color4B{255, 255, 255, 255})
     ->Name("SdlSoftware/triangles_turned_quad");
 BENCHMARK_CAPTURE(BM_SdlTriangles, faded, Color4B{255, 255, 255, 160})
     ->Name("SdlSoftware/triangles_turned_quad_faded");
+
+void BM_SdlSmallQuads(benchmark::State& state) {
+    SdlTarget sdl(12, 16);
+    if (!sdl.ok(state))
+        return;
+    std::vector<std::vector<SDL_Vertex>> quads;
+    for (const TurnedQuad& q : smallQuads()) {
+        std::vector<SDL_Vertex> v(4);
+        for (int i = 0; i < 4; ++i) {
+            v[static_cast<size_t>(i)] = {{q.v[i].position.x, q.v[i].position.y},
+                                         {255, 255, 255, 255},
+                                         {q.v[i].texCoord.x, q.v[i].texCoord.y}};
+        }
+        quads.push_back(v);
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    for (auto _ : state) {
+        for (const std::vector<SDL_Vertex>& v : quads) {
+            SDL_RenderGeometry(sdl.renderer, sdl.texture, v.data(), 4, idx, 6);
+        }
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, 64 * 12 * 16);
+}
+BENCHMARK(BM_SdlSmallQuads)->Name("SdlSoftware/triangles_64_small_quads");
 
 void BM_SdlStretch(benchmark::State& state) {
     SdlTarget sdl(64, 64);
