@@ -426,22 +426,17 @@ class RowWalk {
         return lo <= hi;
     }
     void next() {
+        // Written to compile without branches on the remainders, which no predictor guesses.
         for (Bound& b : bounds_) {
             if (b.kind > 0) {
-                if (b.r > b.rem) {
-                    b.x += b.q + 1;
-                    b.rem = b.div - (b.r - b.rem);
-                } else {
-                    b.x += b.q;
-                    b.rem -= b.r;
-                }
+                const int64_t carry = b.r > b.rem ? 1 : 0;
+                b.x += b.q + carry;
+                b.rem += (carry ? b.div : 0) - b.r;
             } else if (b.kind < 0) {
-                b.x += b.q;
                 b.rem += b.r;
-                if (b.rem >= b.div) {
-                    ++b.x;
-                    b.rem -= b.div;
-                }
+                const int64_t carry = b.rem >= b.div ? 1 : 0;
+                b.x += b.q + carry;
+                b.rem -= carry ? b.div : 0;
             } else {
                 b.k += b.dk;
             }
