@@ -178,7 +178,7 @@ struct Edge {
 // A value interpolated across the triangle in fixed point, value(x, y) = c0 + cx (x - ox) +
 // cy (y - oy) at pixel centres, so stepping along a row is exact.
 struct Plane {
-    int64_t c0 = 0, cx = 0, cy = 0;
+    int64_t c0, cx, cy;  // left unset until prepared: zeroing them costs more than a small triangle
 };
 
 inline int64_t wrapMulAdd(int64_t base, int64_t k, int64_t n) {
@@ -307,12 +307,16 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
     p.textured = picture != nullptr && picture->pixels != nullptr && picture->width > 0 &&
                  picture->height > 0;
     p.planeCount = p.textured ? 6 : 4;
+    p.flat = vs[0]->color == vs[1]->color && vs[0]->color == vs[2]->color;
+    p.colour = toRgba(vs[0]->color);
     for (int k = 0; k < 4; ++k) {
-        auto channel = [&](const Vertex* v) -> double {
+        auto channel = [&](const Vertex* v) -> uint32_t {
             const Color4B& c = v->color;
             return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a;
         };
-        p.planes[k] = planeFor(s, channel(vs[0]), channel(vs[1]), channel(vs[2]));
+        // One colour is that colour everywhere, exactly, however thin the triangle.
+        p.planes[k] = p.flat ? Plane{int64_t{channel(vs[0])} << kFraction, 0, 0}
+                             : planeFor(s, channel(vs[0]), channel(vs[1]), channel(vs[2]));
     }
     if (p.textured) {
         const double w = picture->width, h = picture->height;
@@ -321,8 +325,6 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
         p.planes[5] =
             planeFor(s, vs[0]->texCoord.y * h, vs[1]->texCoord.y * h, vs[2]->texCoord.y * h);
     }
-    p.flat = vs[0]->color == vs[1]->color && vs[0]->color == vs[2]->color;
-    p.colour = toRgba(vs[0]->color);
     return true;
 }
 
@@ -445,9 +447,10 @@ class RowWalk {
 
   private:
     struct Bound {
-        int kind = 0;  // 1: x at least; -1: x at most; 0: a level edge, the row in or out
-        int64_t x = 0, rem = 0, div = 1, q = 0, r = 0;
-        int64_t k = 0, dk = 0;
+        // Set by the constructor as far as the kind reads them.
+        int kind;  // 1: x at least; -1: x at most; 0: a level edge, the row in or out
+        int64_t x, rem, div, q, r;
+        int64_t k, dk;
     };
     Bound bounds_[3];
     int64_t colFirst_, colLast_;
