@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -152,10 +154,47 @@ bool copyableQuad(const Vertex (&v)[4], int textureWidth, int textureHeight, Qua
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), software_(isSoftware(sdl)) {
     setPackTextures(!software_);
+    setDrawInMemory(true);
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface)
-    : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true), software_(isSoftware(sdl)) {}
+    : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true), software_(isSoftware(sdl)) {
+    setDrawInMemory(true);
+}
+
+void Renderer::setDrawInMemory(bool on) {
+    inMemory_ = false;
+    if (!on || !sdl_ || !software_ || getUploadFormat(false) == 0)
+        return;
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(getUploadFormat(false), &bpp, &r, &g, &b, &a) || bpp != 32)
+        return;
+    auto shift = [](Uint32 mask) { return mask ? std::countr_zero(mask) : 0; };
+    layout_ = {shift(r), shift(g), shift(b), shift(a)};
+    inMemory_ = true;
+    packTextures_ = false;
+    dropPages();
+    // Pictures uploaded for the other way of drawing are of no use now.
+    Texture::forgetRenderer(*this);
+    lastFrameValid_ = false;
+}
+
+bool Renderer::memoryTarget(raster::Target& out) const {
+    SDL_Surface* surface = ownedSurface_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(sdl_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    // Only a surface in the layout the pictures were stored in, and one that needs no lock.
+    if (!surface || surface->format->format != targetFormat_ || SDL_MUSTLOCK(surface))
+        return false;
+    out.pixels = static_cast<uint32_t*>(surface->pixels);
+    out.pitch = surface->pitch / 4;
+    out.width = surface->w;
+    out.height = surface->h;
+    return true;
+}
 
 std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
@@ -180,8 +219,6 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
 
 Renderer::~Renderer() {
     if (sdl_) {
-        dropScaledCopies();
-        dropFadedCopies(false);
         dropPages();
     }
     Texture::forgetRenderer(*this);
@@ -248,8 +285,6 @@ constexpr int kMaxEdits = 160;
 constexpr size_t kMaxRegions = 8;
 // Regions covering more of the target than this are drawn as one full frame.
 constexpr double kMaxRegionShare = 0.55;
-// Scaled copies kept for partial drawing, as a share of the target's own bytes.
-constexpr size_t kScaledCopyBudgetTargets = 2;
 
 uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -277,7 +312,6 @@ Renderer::ViewMapping Renderer::currentMapping() {
 
 void Renderer::prepareFrame(const ViewMapping& m) {
     ++frameNumber_;
-    frameInexact_ = false;
     sorted_ = commands_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
@@ -341,7 +375,7 @@ void Renderer::prepareFrame(const ViewMapping& m) {
         // The upload first: a picture stored again at a new screen scale changes its stored
         // size and draw identity, which everything below reads.
         if (c.texture && sdl_)
-            c.texture->deviceTextureFor(*this);
+            c.texture->uploadFor(*this);
         Item item{};
         item.texture = c.texture;
         item.textureId = c.texture ? c.texture->getDrawIdentity() : 0;
@@ -391,23 +425,13 @@ void Renderer::prepareFrame(const ViewMapping& m) {
                              static_cast<float>(copy.angle),
                              static_cast<uint8_t>(copy.flip),
                              {copy.color.r, copy.color.g, copy.color.b, copy.color.a}};
-            item.scaledCopy = copy.angle == 0 && copy.flip == SDL_FLIP_NONE &&
-                              (copy.src.w != static_cast<int>(copy.dst.w) ||
-                               copy.src.h != static_cast<int>(copy.dst.h));
             const PixelRect dst{static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y),
                                 static_cast<int>(copy.dst.x + copy.dst.w),
                                 static_cast<int>(copy.dst.y + copy.dst.h)};
-            item.cutByClip =
-                item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
-            item.drawWhole = item.cutByClip;
-            item.faded = copy.angle == 0 && copy.flip == SDL_FLIP_NONE && copy.color.a < 255 &&
-                         c.blend == BlendMode::Normal &&
-                         copy.src.w == static_cast<int>(copy.dst.w) &&
-                         copy.src.h == static_cast<int>(copy.dst.h);
             // Source-over or a copy of an opaque picture at full alpha leaves nothing of what
             // is under it; only an upright copy is known to fill its rectangle exactly.
             if (copy.angle == 0 && copy.color.a == 255 && c.blend != BlendMode::Additive &&
-                c.texture->isOpaque() && c.texture->deviceTextureFor(*this))
+                c.texture->isOpaque() && c.texture->uploadFor(*this))
                 item.covers = dst.intersect(item.clip).intersect(target);
         } else if (place) {
             const Page& page = pages_[static_cast<size_t>(place->page)];
@@ -610,16 +634,6 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
                 }
             }
         }
-        for (const Item& it : items_) {
-            if (!it.drawWhole)
-                continue;
-            for (PixelRect& r : rects) {
-                if (r.overlaps(it.bounds) && !r.contains(it.bounds)) {
-                    r = r.unite(it.bounds);
-                    changed = true;
-                }
-            }
-        }
         while (rects.size() > kMaxRegions) {
             size_t bi = 0, bj = 1;
             int64_t best = std::numeric_limits<int64_t>::max();
@@ -646,6 +660,7 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
 }
 
 void Renderer::drawFrame(Node& scene) {
+    checkMemoryTarget();
     scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
     prepareFrame(currentMapping());
     drawFull();
@@ -658,13 +673,14 @@ void Renderer::present() {
 }
 
 bool Renderer::renderScene(Node& scene) {
+    checkMemoryTarget();
     scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
     const ViewMapping m = currentMapping();
     prepareFrame(m);
     const bool sameState = sameStateAsLastFrame(m);
     std::vector<PixelRect> damage;
     bool partial = false;
-    if (sameState && (skipUnchanged_ || (redrawChangedRegions_ && software_))) {
+    if (sameState && (skipUnchanged_ || (redrawChangedRegions_ && inMemory_))) {
         partial = findDamage(damage);
         if (partial && damage.empty() && skipUnchanged_ && pendingScreenshot_.empty()) {
             drawnRegions_.clear();
@@ -672,7 +688,7 @@ bool Renderer::renderScene(Node& scene) {
             ++framesSkipped_;
             return false;
         }
-        partial = partial && redrawChangedRegions_ && software_ && !damage.empty();
+        partial = partial && redrawChangedRegions_ && inMemory_ && !damage.empty();
     }
     if (partial)
         drawRegions(damage);
@@ -725,13 +741,11 @@ void Renderer::finishFrame(bool drawn) {
         const ViewMapping m = currentMapping();
         lastScale_ = m.scale;
         lastOrigin_ = m.origin;
-        lastFrameValid_ = !frameInexact_;
+        lastFrameValid_ = true;
         lastDrawCalls_ = drawCalls_;
         lastTriangles_ = triangles_;
         if (recordBatches_)
             recordBatchInfo();
-        if (sdl_)
-            dropFadedCopies(true);
     }
     discardQueued();
 }
@@ -783,6 +797,14 @@ void Renderer::setClip(const PixelRect* clip) {
     SDL_RenderSetClipRect(sdl_, &px);
 }
 
+namespace {
+
+raster::Box boxOf(const Renderer::PixelRect& r) {
+    return {r.x0, r.y0, r.x1, r.y1};
+}
+
+}  // namespace
+
 void Renderer::drawFull() {
     drawCalls_ = 0;
     triangles_ = 0;
@@ -791,6 +813,18 @@ void Renderer::drawFull() {
     if (!sdl_)
         return;
     const DrawStart start = drawStartFor(drawnRegions_.front());
+    raster::Target target;
+    if (inMemory_ && memoryTarget(target)) {
+        const PixelRect whole = drawnRegions_.front();
+        if (!start.covered)
+            raster::fill(target, boxOf(whole), raster::pack(layout_, clearColor_));
+        for (size_t k = start.batch; k < batchCount_; ++k) {
+            const Batch& b = batches_[k];
+            drawItemsInMemory(target, b, nullptr, b.clipped ? b.clip.intersect(whole) : whole,
+                              k == start.batch ? start.item : 0);
+        }
+        return;
+    }
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (!start.covered) {
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -802,6 +836,59 @@ void Renderer::drawFull() {
         drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr, k == start.batch ? start.item : 0);
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::checkMemoryTarget() {
+    raster::Target target;
+    if (!inMemory_ || memoryTarget(target))
+        return;
+    ENGINE_LOGW("Renderer: the window's surface cannot be drawn into; SDL draws from now on");
+    setDrawInMemory(false);
+}
+
+void Renderer::drawItemsInMemory(const raster::Target& target, const Batch& batch,
+                                 const PixelRect* region, const PixelRect& clip, size_t first) {
+    raster::Picture picture;
+    if (batch.texture && !batch.texture->pixelsFor(*this, picture))
+        return;
+    const raster::Picture* source = batch.texture ? &picture : nullptr;
+    const raster::Box box = boxOf(clip);
+    bool drew = false;
+    for (size_t n = first; n < batch.items.size(); ++n) {
+        const Item& it = items_[batch.items[n]];
+        if (region && !it.bounds.overlaps(*region))
+            continue;
+        drew = true;
+        // Quarter-turned copies go as their triangles, which land on whole texels all the same.
+        if (it.copy && it.copyRect.angle == 0 && source) {
+            const CopyRect& c = it.copyRect;
+            BlendMode blend = it.blend;
+            if (blend == BlendMode::Normal && source->opaque && c.color.a == 255)
+                blend = BlendMode::None;
+            const raster::Box src{c.srcX, c.srcY, c.srcX + c.srcW, c.srcY + c.srcH};
+            const bool flipX = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
+            const bool flipY = (c.flip & SDL_FLIP_VERTICAL) != 0;
+            if (c.srcW == static_cast<int>(c.dstW) && c.srcH == static_cast<int>(c.dstH)) {
+                raster::copy(target, box, *source,
+                             {src, static_cast<int>(c.dstX), static_cast<int>(c.dstY), flipX, flipY,
+                              c.color, blend},
+                             layout_);
+            } else {
+                const bool linear = batch.texture->getFilter() == Texture::Filter::Linear;
+                raster::stretch(
+                    target, box, *source,
+                    {src, c.dstX, c.dstY, c.dstW, c.dstH, flipX, flipY, linear, c.color, blend},
+                    layout_);
+            }
+            triangles_ += 2;
+            continue;
+        }
+        raster::triangles(target, box, source, &pixelVertices_[it.firstVertex], it.vertexCount,
+                          &indices_[it.firstIndex], it.indexCount, it.blend, layout_);
+        triangles_ += it.indexCount / 3;
+    }
+    if (drew)
+        ++drawCalls_;
 }
 
 Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
@@ -821,20 +908,14 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     drawCalls_ = 0;
     triangles_ = 0;
     drawnRegions_ = regions;
-    if (!sdl_)
+    raster::Target target;
+    if (!sdl_ || !memoryTarget(target))
         return;
     for (const PixelRect& r : regions) {
         // Only what is drawn from the last picture that hides the whole region on shows.
         const DrawStart start = drawStartFor(r);
-        if (!start.covered) {
-            // A clear ignores the clip; fill the region instead, with the same pixel value.
-            SDL_RenderSetClipRect(sdl_, nullptr);
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b,
-                                   clearColor_.a);
-            const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-            SDL_RenderFillRect(sdl_, &fill);
-        }
+        if (!start.covered)
+            raster::fill(target, boxOf(r), raster::pack(layout_, clearColor_));
         for (size_t k = start.batch; k < batchCount_; ++k) {
             const Batch& b = batches_[k];
             if (!b.bounds.overlaps(r))
@@ -842,10 +923,9 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
             const PixelRect clip = b.clipped ? b.clip.intersect(r) : r;
             if (clip.empty())
                 continue;
-            drawBatch(b, &r, &clip, k == start.batch ? start.item : 0);
+            drawItemsInMemory(target, b, &r, clip, k == start.batch ? start.item : 0);
         }
     }
-    SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
@@ -886,36 +966,16 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
         if (it.copy) {
             submitBatch(device);
             const CopyRect& c = it.copyRect;
-            const PixelRect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY),
-                                static_cast<int>(c.dstX + c.dstW),
-                                static_cast<int>(c.dstY + c.dstH)};
-            bool scaled = false;
-            if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst)) {
-                scaled = drawScaledCopy(it, device, batch.blend);
-                setClip(clip);
+            const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+            const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
+            SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(device, c.color.a);
+            if (SDL_RenderCopyExF(sdl_, device, &src, &dstF, c.angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(c.flip)) != 0) {
+                ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
             }
-            if (!scaled && it.faded) {
-                SDL_Texture* faded = fadedCopyFor(it, device);
-                setClip(clip);
-                if (faded) {
-                    const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
-                    if (SDL_RenderCopyF(sdl_, faded, nullptr, &dstF) != 0)
-                        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-                    scaled = true;
-                }
-            }
-            if (!scaled) {
-                const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
-                const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
-                SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
-                SDL_SetTextureAlphaMod(device, c.color.a);
-                if (SDL_RenderCopyExF(sdl_, device, &src, &dstF, c.angle, nullptr,
-                                      static_cast<SDL_RendererFlip>(c.flip)) != 0) {
-                    ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-                }
-                SDL_SetTextureColorMod(device, 255, 255, 255);
-                SDL_SetTextureAlphaMod(device, 255);
-            }
+            SDL_SetTextureColorMod(device, 255, 255, 255);
+            SDL_SetTextureAlphaMod(device, 255);
             triangles_ += 2;
             continue;
         }
@@ -948,140 +1008,6 @@ void Renderer::submitBatch(SDL_Texture* device) {
     batchIndices_.clear();
 }
 
-// A scaled copy cut by a region: SDL would scale only the part inside, sampling it anew.
-// Scaled whole into a texture of its drawn size (as SDL itself does at the target's edges)
-// and copied from there one to one, the part is exactly the part of the whole.
-bool Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend) {
-    const CopyRect& c = item.copyRect;
-    SDL_Texture* scaled = scaledCopyFor(item, device);
-    SDL_SetTextureBlendMode(device, sdlBlend(blend));
-    if (!scaled) {
-        if (!warnedScaledCopy_)
-            ENGINE_LOGW("Renderer: no scaled copy (%s); the next frame is drawn whole",
-                        SDL_GetError());
-        warnedScaledCopy_ = true;
-        // Drawn as SDL draws it, a pixel off here and there at the region's edge.
-        frameInexact_ = true;
-        return false;
-    }
-    SDL_SetTextureBlendMode(scaled, sdlBlend(blend));
-    SDL_SetTextureColorMod(scaled, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(scaled, c.color.a);
-    const SDL_Rect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY), static_cast<int>(c.dstW),
-                       static_cast<int>(c.dstH)};
-    if (SDL_RenderCopy(sdl_, scaled, nullptr, &dst) != 0)
-        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-    return true;
-}
-
-SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
-    const CopyRect& c = item.copyRect;
-    const int w = static_cast<int>(c.dstW), h = static_cast<int>(c.dstH);
-    for (ScaledCopy& s : scaledCopies_) {
-        if (s.textureId == item.textureId && s.page == item.page && s.srcX == c.srcX &&
-            s.srcY == c.srcY && s.srcW == c.srcW && s.srcH == c.srcH && s.w == w && s.h == h) {
-            s.lastUsed = frameNumber_;
-            return s.target;
-        }
-    }
-    Uint32 format = 0;
-    if (SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr) != 0)
-        return nullptr;
-    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    const Size out = getOutputSize();
-    const size_t budget = kScaledCopyBudgetTargets * static_cast<size_t>(out.width) *
-                          static_cast<size_t>(out.height) * 4;
-    // Least recently used go first; what is in use this frame stays.
-    while (scaledCopyBytes_ + bytes > budget && !scaledCopies_.empty()) {
-        auto oldest = std::min_element(
-            scaledCopies_.begin(), scaledCopies_.end(),
-            [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
-        if (oldest->lastUsed == frameNumber_)
-            break;
-        SDL_DestroyTexture(oldest->target);
-        scaledCopyBytes_ -= oldest->bytes;
-        scaledCopies_.erase(oldest);
-    }
-    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target)
-        return nullptr;
-    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(device, 255, 255, 255);
-    SDL_SetTextureAlphaMod(device, 255);
-    const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
-    const bool ok =
-        SDL_SetRenderTarget(sdl_, target) == 0 && SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
-    SDL_SetRenderTarget(sdl_, nullptr);
-    if (!ok) {
-        SDL_DestroyTexture(target);
-        return nullptr;
-    }
-    scaledCopies_.push_back({item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, w, h,
-                             target, frameNumber_, bytes});
-    scaledCopyBytes_ += bytes;
-    return target;
-}
-
-SDL_Texture* Renderer::fadedCopyFor(const Item& item, SDL_Texture* device) {
-    const CopyRect& c = item.copyRect;
-    for (FadedCopy& f : fadedCopies_) {
-        if (f.textureId == item.textureId && f.page == item.page && f.srcX == c.srcX &&
-            f.srcY == c.srcY && f.srcW == c.srcW && f.srcH == c.srcH && f.color == c.color) {
-            f.lastUsed = frameNumber_;
-            return f.target;
-        }
-    }
-    uint32_t format = getUploadFormat(false);
-    if (format == 0)
-        format = SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, c.srcW, c.srcH);
-    bool ok = target != nullptr;
-    if (ok) {
-        const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
-        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(device, c.color.a);
-        // Copied without blending, the faded alpha is what the copy keeps.
-        ok = SDL_SetRenderTarget(sdl_, target) == 0 &&
-             SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
-        SDL_SetRenderTarget(sdl_, nullptr);
-        SDL_SetTextureColorMod(device, 255, 255, 255);
-        SDL_SetTextureAlphaMod(device, 255);
-        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    }
-    if (!ok) {
-        if (target)
-            SDL_DestroyTexture(target);
-        if (!warnedFadedCopy_)
-            ENGINE_LOGW("Renderer: no faded copy (%s); the next frame is drawn whole",
-                        SDL_GetError());
-        warnedFadedCopy_ = true;
-        // Blended straight from the picture instead, a step of rounding off here and there.
-        frameInexact_ = true;
-        return nullptr;
-    }
-    fadedCopies_.push_back(
-        {item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, c.color, target, frameNumber_});
-    return target;
-}
-
-void Renderer::dropFadedCopies(bool unusedOnly) {
-    std::erase_if(fadedCopies_, [&](const FadedCopy& f) {
-        const bool drop = !unusedOnly || f.lastUsed != frameNumber_;
-        if (drop)
-            SDL_DestroyTexture(f.target);
-        return drop;
-    });
-}
-
-void Renderer::dropScaledCopies() {
-    for (ScaledCopy& s : scaledCopies_)
-        SDL_DestroyTexture(s.target);
-    scaledCopies_.clear();
-    scaledCopyBytes_ = 0;
-}
-
 // ---- shared pages ----------------------------------------------------------------------------
 
 namespace {
@@ -1098,7 +1024,8 @@ constexpr int kPagePad = 2;
 }  // namespace
 
 void Renderer::setPackTextures(bool pack) {
-    packTextures_ = pack && sdl_ && SDL_RenderTargetSupported(sdl_);
+    // Pages are SDL's render targets; a target drawn in memory reads each picture's own pixels.
+    packTextures_ = pack && sdl_ && !inMemory_ && SDL_RenderTargetSupported(sdl_);
 }
 
 bool Renderer::allocateInPage(Page& page, int w, int h, int& x, int& y) {
@@ -1220,12 +1147,14 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
 }
 
 void Renderer::renderTargetsLost() {
-    if (sdl_) {
-        dropScaledCopies();
-        dropFadedCopies(false);
+    if (sdl_)
         dropPages();
-    }
     lastFrameValid_ = false;
+}
+
+void Renderer::deviceLost() {
+    renderTargetsLost();
+    Texture::forgetRenderer(*this);
 }
 
 void Renderer::dropPages() {
