@@ -312,6 +312,10 @@ Renderer::ViewMapping Renderer::currentMapping() {
 
 void Renderer::prepareFrame(const ViewMapping& m) {
     ++frameNumber_;
+    // At a new screen scale pictures are stored again under new identities: their places in
+    // the shared pages would never be drawn from again, and the pages would fill up.
+    if (!pages_.empty() && lastScale_ != 0 && m.scale != lastScale_)
+        dropPages();
     sorted_ = commands_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
