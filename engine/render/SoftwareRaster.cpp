@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::raster {
 namespace {
@@ -195,7 +200,7 @@ Plane planeFor(const Setup& s, double a0, double a1, double a2) {
 }
 
 inline uint32_t channelOf(int64_t v) {
-    const int64_t c = (v + (int64_t{1} << (kFraction - 1))) >> kFraction;
+    const int64_t c = wrapMulAdd(v, int64_t{1} << (kFraction - 1), 1) >> kFraction;
     return static_cast<uint32_t>(std::clamp<int64_t>(c, 0, 255));
 }
 
@@ -203,29 +208,48 @@ inline int texelIndex(int64_t v, int size) {
     return static_cast<int>(std::clamp<int64_t>(v >> kFraction, 0, size - 1));
 }
 
-void triangle(const Target& target, Box area, const Picture* picture, const Vertex* v0,
-              const Vertex* v1, const Vertex* v2, BlendMode blend, const Layout& layout) {
+inline int64_t wrapAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// Both the plain and the fast raster start from this: snapped corners in one winding, the
+// edges with their fill rule, the rows and columns that can be touched and the planes.
+struct Prepared {
+    Edge edges[3];
+    int64_t rowFirst, rowLast, colFirst, colLast;
+    int64_t ox, oy;
+    Plane planes[6];
+    int planeCount;
+    bool textured;
+    bool flat;   // one colour at every corner
+    bool small;  // every coordinate small enough for spans in 64 bits
+    Rgba colour;
+};
+
+constexpr int64_t kSmall = int64_t{1} << 23;  // 2^15 pixels in sub-pixel units
+
+bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v1, const Vertex* v2,
+             Prepared& p) {
     const Vertex* vs[3] = {v0, v1, v2};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
         const double x = vs[i]->position.x, y = vs[i]->position.y;
         if (!(std::fabs(x) <= kFarthest && std::fabs(y) <= kFarthest))
-            return;
+            return false;
         X[i] = std::llround(x * kSubPixels);
         Y[i] = std::llround(y * kSubPixels);
     }
     const Wide area2 = Wide{X[1] - X[0]} * (Y[2] - Y[0]) - Wide{Y[1] - Y[0]} * (X[2] - X[0]);
     if (area2 == 0)
-        return;
+        return false;
     if (area2 < 0) {
         std::swap(vs[1], vs[2]);
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
     }
-    Edge edges[3];
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        Edge& e = edges[i];
+        Edge& e = p.edges[i];
         e.ax = X[i];
         e.ay = Y[i];
         e.dx = X[j] - X[i];
@@ -237,12 +261,16 @@ void triangle(const Target& target, Box area, const Picture* picture, const Vert
     const int64_t half = sub / 2;
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    const int64_t rowFirst = std::max<int64_t>(area.y0, -floorDiv(half - minY, sub));
-    const int64_t rowLast = std::min<int64_t>(area.y1 - 1, floorDiv(maxY - half, sub));
-    const int64_t colFirst = std::max<int64_t>(area.x0, -floorDiv(half - minX, sub));
-    const int64_t colLast = std::min<int64_t>(area.x1 - 1, floorDiv(maxX - half, sub));
-    if (rowFirst > rowLast || colFirst > colLast)
-        return;
+    p.rowFirst = std::max<int64_t>(area.y0, static_cast<int64_t>(-floorDiv(half - minY, sub)));
+    p.rowLast = std::min<int64_t>(area.y1 - 1, static_cast<int64_t>(floorDiv(maxY - half, sub)));
+    p.colFirst = std::max<int64_t>(area.x0, static_cast<int64_t>(-floorDiv(half - minX, sub)));
+    p.colLast = std::min<int64_t>(area.x1 - 1, static_cast<int64_t>(floorDiv(maxX - half, sub)));
+    if (p.rowFirst > p.rowLast || p.colFirst > p.colLast)
+        return false;
+    p.small = area.x1 <= (kSmall >> 8) && area.y1 <= (kSmall >> 8);
+    for (int i = 0; i < 3; ++i) {
+        p.small = p.small && std::abs(X[i]) <= kSmall && std::abs(Y[i]) <= kSmall;
+    }
 
     Setup s{};
     s.x0 = static_cast<double>(X[0]) / kSubPixels;
@@ -254,81 +282,277 @@ void triangle(const Target& target, Box area, const Picture* picture, const Vert
     s.det = (s.x1 - s.x0) * (s.y2 - s.y0) - (s.x2 - s.x0) * (s.y1 - s.y0);
     s.ox = static_cast<int64_t>(std::floor(s.x0));
     s.oy = static_cast<int64_t>(std::floor(s.y0));
+    p.ox = s.ox;
+    p.oy = s.oy;
 
-    const bool textured = picture != nullptr && picture->pixels != nullptr && picture->width > 0 &&
-                          picture->height > 0;
-    Plane planes[6];
-    const int count = textured ? 6 : 4;
+    p.textured = picture != nullptr && picture->pixels != nullptr && picture->width > 0 &&
+                 picture->height > 0;
+    p.planeCount = p.textured ? 6 : 4;
     for (int k = 0; k < 4; ++k) {
         auto channel = [&](const Vertex* v) -> double {
             const Color4B& c = v->color;
             return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a;
         };
-        planes[k] = planeFor(s, channel(vs[0]), channel(vs[1]), channel(vs[2]));
+        p.planes[k] = planeFor(s, channel(vs[0]), channel(vs[1]), channel(vs[2]));
     }
-    if (textured) {
+    if (p.textured) {
         const double w = picture->width, h = picture->height;
-        planes[4] =
+        p.planes[4] =
             planeFor(s, vs[0]->texCoord.x * w, vs[1]->texCoord.x * w, vs[2]->texCoord.x * w);
-        planes[5] =
+        p.planes[5] =
             planeFor(s, vs[0]->texCoord.y * h, vs[1]->texCoord.y * h, vs[2]->texCoord.y * h);
     }
+    p.flat = vs[0]->color == vs[1]->color && vs[0]->color == vs[2]->color;
+    p.colour = toRgba(vs[0]->color);
+    return true;
+}
 
-    for (int64_t y = rowFirst; y <= rowLast; ++y) {
-        const Wide yc = Wide{y} * sub + half;
-        Wide lo = colFirst, hi = colLast;
-        for (const Edge& e : edges) {
-            // dx (yc - ay) - dy (xc - ax) >= bias with xc = 256 x + 128, solved for x.
-            const Wide m = -Wide{e.dy} * sub;
-            const Wide k = Wide{e.bias} - Wide{e.dx} * (yc - e.ay) + Wide{e.dy} * (half - e.ax);
-            if (m > 0) {
-                lo = std::max(lo, ceilDiv(k, m));
-            } else if (m < 0) {
-                hi = std::min(hi, floorDiv(k, m));
-            } else if (k > 0) {
-                hi = lo - 1;
+inline int64_t planeAt(const Plane& pl, const Prepared& p, int64_t x, int64_t y) {
+    return wrapMulAdd(wrapMulAdd(pl.c0, pl.cy, y - p.oy), pl.cx, x - p.ox);
+}
+
+inline Rgba colourAt(const int64_t* values) {
+    return {channelOf(values[0]), channelOf(values[1]), channelOf(values[2]), channelOf(values[3])};
+}
+
+// The tinted source of one triangle pixel from its interpolated values.
+inline Rgba triangleSource(const Prepared& p, const Picture* picture, const int64_t* values,
+                           const Layout& layout) {
+    const Rgba colour = colourAt(values);
+    if (!p.textured)
+        return colour;
+    const int tx = texelIndex(values[4], picture->width);
+    const int ty = texelIndex(values[5], picture->height);
+    return tinted(texel(layout, picture->pixels[static_cast<int64_t>(ty) * picture->pitch + tx],
+                        picture->opaque),
+                  colour);
+}
+
+// Pixels of one row inside the triangle, [first, last] within its columns; false when none.
+template <typename T>
+bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
+    const auto sub = static_cast<int64_t>(kSubPixels);
+    const int64_t half = sub / 2;
+    const T yc = T{y} * sub + half;
+    T lo = p.colFirst, hi = p.colLast;
+    for (const Edge& e : p.edges) {
+        // dx (yc - ay) - dy (xc - ax) >= bias with xc = 256 x + 128, solved for x.
+        const T m = -T{e.dy} * sub;
+        const T k = T{e.bias} - T{e.dx} * (yc - e.ay) + T{e.dy} * (half - e.ax);
+        if (m > 0) {
+            T x;
+            if constexpr (sizeof(T) == 8) {
+                // Exact in doubles here; the guess, off by at most one, is put right by the
+                // integer test.
+                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
+                while (m * x < k)
+                    ++x;
+                while (m * (x - 1) >= k)
+                    --x;
+            } else {
+                x = ceilDiv(k, m);
             }
+            lo = std::max(lo, x);
+        } else if (m < 0) {
+            T x;
+            if constexpr (sizeof(T) == 8) {
+                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
+                while (m * x < k)
+                    --x;
+                while (m * (x + 1) >= k)
+                    ++x;
+            } else {
+                x = floorDiv(k, m);
+            }
+            hi = std::min(hi, x);
+        } else if (k > 0) {
+            return false;
         }
         if (lo > hi)
+            return false;
+    }
+    first = static_cast<int64_t>(lo);
+    last = static_cast<int64_t>(hi);
+    return true;
+}
+
+// How a run of source pixels lands on the target.
+struct RowStyle {
+    Rgba tint;
+    bool white;
+    bool opaque;
+    BlendMode mode;
+    const Layout* layout;
+    int alphaByte;  // the alpha channel's byte in a pixel, or -1 when channels are not bytes
+};
+
+RowStyle styleFor(const Layout& layout, Color4B tint, bool opaque, BlendMode mode) {
+    RowStyle st{toRgba(tint), isWhite(tint), opaque, mode, &layout, -1};
+    const int shifts[4] = {layout.rShift, layout.gShift, layout.bShift, layout.aShift};
+    int seen = 0;
+    for (int sh : shifts) {
+        if (sh >= 0 && sh <= 24 && sh % 8 == 0)
+            seen |= 1 << (sh / 8);
+    }
+    if (seen == 15)
+        st.alphaByte = layout.aShift / 8;
+    return st;
+}
+
+void blendRowPlain(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
+    for (int i = 0; i < n; ++i) {
+        Rgba px = texel(*st.layout, s[i], st.opaque);
+        if (!st.white)
+            px = tinted(px, st.tint);
+        blendInto(d[i], px, st.mode, *st.layout);
+    }
+}
+
+#if defined(__SSE2__)
+inline __m128i div255x8(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+template <int A>
+inline __m128i alphaEach(__m128i x) {
+    constexpr int kPick = (A << 6) | (A << 4) | (A << 2) | A;
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, kPick), kPick);
+}
+
+// Four pixels at a time in 16-bit lanes.
+template <int A>
+void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xffu << (8 * A)));
+    const __m128i alphaLanes = _mm_unpacklo_epi8(alpha, alpha);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i tint =
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(repack(*st.layout, st.tint))), zero);
+    const bool checkClear = st.mode != BlendMode::None;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (st.opaque)
+            px = _mm_or_si128(px, alpha);
+        if (checkClear &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), zero)) == 0xffff) {
             continue;
-        const auto first = static_cast<int64_t>(lo), last = static_cast<int64_t>(hi);
-        int64_t values[6];
-        for (int k = 0; k < count; ++k) {
-            values[k] = wrapMulAdd(wrapMulAdd(planes[k].c0, planes[k].cy, y - s.oy), planes[k].cx,
-                                   first - s.ox);
         }
-        uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
-        for (int64_t x = first; x <= last; ++x) {
-            const Rgba colour{channelOf(values[0]), channelOf(values[1]), channelOf(values[2]),
-                              channelOf(values[3])};
-            Rgba src = colour;
-            if (textured) {
-                const int tx = texelIndex(values[4], picture->width);
-                const int ty = texelIndex(values[5], picture->height);
-                src = tinted(
-                    texel(layout, picture->pixels[ty * picture->pitch + tx], picture->opaque),
-                    colour);
+        if (!st.white) {
+            const __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), tint));
+            const __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), tint));
+            px = _mm_packus_epi16(lo, hi);
+        }
+        __m128i* out = reinterpret_cast<__m128i*>(d + i);
+        if (st.mode == BlendMode::None) {
+            _mm_storeu_si128(out, px);
+            continue;
+        }
+        if (st.mode == BlendMode::Normal &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xffff) {
+            _mm_storeu_si128(out, px);
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(out);
+        const __m128i sLo = _mm_unpacklo_epi8(px, zero), sHi = _mm_unpackhi_epi8(px, zero);
+        const __m128i aLo = alphaEach<A>(sLo), aHi = alphaEach<A>(sHi);
+        if (st.mode == BlendMode::Normal) {
+            // The alpha lane takes s.a × 255 + d.a × (255 − s.a): s.a plus the rounded rest.
+            const __m128i mLo =
+                _mm_or_si128(_mm_andnot_si128(alphaLanes, aLo), _mm_and_si128(alphaLanes, full));
+            const __m128i mHi =
+                _mm_or_si128(_mm_andnot_si128(alphaLanes, aHi), _mm_and_si128(alphaLanes, full));
+            const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
+            const __m128i oLo = div255x8(_mm_add_epi16(
+                _mm_mullo_epi16(sLo, mLo), _mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo))));
+            const __m128i oHi = div255x8(_mm_add_epi16(
+                _mm_mullo_epi16(sHi, mHi), _mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi))));
+            _mm_storeu_si128(out, _mm_packus_epi16(oLo, oHi));
+        } else {
+            const __m128i addLo = div255x8(_mm_mullo_epi16(sLo, _mm_andnot_si128(alphaLanes, aLo)));
+            const __m128i addHi = div255x8(_mm_mullo_epi16(sHi, _mm_andnot_si128(alphaLanes, aHi)));
+            _mm_storeu_si128(out, _mm_adds_epu8(dst, _mm_packus_epi16(addLo, addHi)));
+        }
+    }
+    if (i < n) {
+        // The last one to three pixels go through the same lanes, padded out to four.
+        uint32_t srcTail[4] = {0, 0, 0, 0}, dstTail[4] = {0, 0, 0, 0};
+        std::copy(s + i, s + n, srcTail);
+        std::copy(d + i, d + n, dstTail);
+        blendRowSse<A>(dstTail, srcTail, 4, st);
+        std::copy(dstTail, dstTail + (n - i), d + i);
+    }
+}
+#endif
+
+void blendRow(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
+    if (n <= 0)
+        return;
+    if (st.mode == BlendMode::None && st.white && !st.opaque) {
+        std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
+        return;
+    }
+#if defined(__SSE2__)
+    switch (st.alphaByte) {
+        case 0:
+            return blendRowSse<0>(d, s, n, st);
+        case 1:
+            return blendRowSse<1>(d, s, n, st);
+        case 2:
+            return blendRowSse<2>(d, s, n, st);
+        case 3:
+            return blendRowSse<3>(d, s, n, st);
+        default:
+            break;
+    }
+#endif
+    blendRowPlain(d, s, n, st);
+}
+
+constexpr int kChunk = 256;
+
+inline bool tame(int64_t v) {
+    constexpr int64_t kTame = int64_t{1} << 40;
+    return v > -kTame && v < kTame;
+}
+
+// Texels along up to a chunk of a triangle's row, stepping the coordinates on. When both ends
+// fall inside the picture so does every pixel between, the coordinates being linear, and the
+// clamps are left out.
+void gatherTexels(const Picture& pic, int64_t& u, int64_t& v, int64_t du, int64_t dv, int m,
+                  uint32_t* out) {
+    if (tame(u) && tame(v) && tame(du) && tame(dv)) {
+        const int64_t uEnd = u + du * (m - 1), vEnd = v + dv * (m - 1);
+        const int64_t w = int64_t{pic.width} << kFraction, h = int64_t{pic.height} << kFraction;
+        if (std::min(u, uEnd) >= 0 && std::max(u, uEnd) < w && std::min(v, vEnd) >= 0 &&
+            std::max(v, vEnd) < h) {
+            // Every coordinate between fits 32 bits here.
+            const auto pitch = static_cast<uint32_t>(pic.pitch);
+            auto u32 = static_cast<uint32_t>(u), v32 = static_cast<uint32_t>(v);
+            const auto du32 = static_cast<uint32_t>(du), dv32 = static_cast<uint32_t>(dv);
+            for (int k = 0; k < m; ++k) {
+                out[k] = pic.pixels[(v32 >> kFraction) * pitch + (u32 >> kFraction)];
+                u32 += du32;
+                v32 += dv32;
             }
-            blendInto(row[x], src, blend, layout);
-            for (int k = 0; k < count; ++k)
-                values[k] = wrapMulAdd(values[k], planes[k].cx, 1);
+            u += du * m;
+            v += dv * m;
+            return;
         }
+    }
+    for (int k = 0; k < m; ++k) {
+        out[k] = pic.pixels[static_cast<int64_t>(texelIndex(v, pic.height)) * pic.pitch +
+                            texelIndex(u, pic.width)];
+        u = wrapAdd(u, du);
+        v = wrapAdd(v, dv);
     }
 }
 
 }  // namespace
 
-uint32_t pack(const Layout& layout, Color4B c) {
-    return repack(layout, toRgba(c));
-}
-
-void fill(const Target& target, Box box, uint32_t value) {
-    const Box b = drawable(target, box);
-    for (int y = b.y0; y < b.y1; ++y) {
-        uint32_t* row = target.pixels + static_cast<int64_t>(y) * target.pitch;
-        std::fill(row + b.x0, row + b.x1, value);
-    }
-}
+// The plain raster: every pixel worked out on its own. It is what the fast paths must equal,
+// bit for bit, and the tests hold them to it.
+namespace plain {
 
 void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
           const Layout& layout) {
@@ -356,56 +580,66 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
     }
 }
 
-void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
-             const Layout& layout) {
+// Where a stretch reads, or nothing to draw.
+struct StretchArea {
+    int keepX0, keepX1, keepY0, keepY1;
+    int x0, x1, y0, y1;
+};
+
+bool stretchArea(const Target& target, Box clip, const Picture& picture, const Stretch& s,
+                 StretchArea& a) {
     const Box area = drawable(target, clip);
     if (empty(area) || picture.pixels == nullptr || empty(s.src))
-        return;
+        return false;
     if (!(s.dstW > 0 && s.dstH > 0 && std::isfinite(s.dstX) && std::isfinite(s.dstY) &&
           std::isfinite(s.dstW) && std::isfinite(s.dstH)))
-        return;
+        return false;
     // Texels are read only where the source rectangle overlaps the picture.
-    const int keepX0 = std::max(s.src.x0, 0), keepX1 = std::min(s.src.x1, picture.width);
-    const int keepY0 = std::max(s.src.y0, 0), keepY1 = std::min(s.src.y1, picture.height);
-    if (keepX0 >= keepX1 || keepY0 >= keepY1)
-        return;
-    int x0, x1, y0, y1;
-    centreRange(s.dstX, s.dstW, area.x0, area.x1, x0, x1);
-    centreRange(s.dstY, s.dstH, area.y0, area.y1, y0, y1);
-    if (x0 >= x1 || y0 >= y1)
-        return;
+    a.keepX0 = std::max(s.src.x0, 0);
+    a.keepX1 = std::min(s.src.x1, picture.width);
+    a.keepY0 = std::max(s.src.y0, 0);
+    a.keepY1 = std::min(s.src.y1, picture.height);
+    if (a.keepX0 >= a.keepX1 || a.keepY0 >= a.keepY1)
+        return false;
+    centreRange(s.dstX, s.dstW, area.x0, area.x1, a.x0, a.x1);
+    centreRange(s.dstY, s.dstH, area.y0, area.y1, a.y0, a.y1);
+    return a.x0 < a.x1 && a.y0 < a.y1;
+}
 
-    std::vector<Tap> columns(static_cast<size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-        columns[static_cast<size_t>(x - x0)] =
-            tapAt(x, s.dstX, s.dstW, s.src.x0, s.src.x1, keepX0, keepX1, s.flipX, s.linear);
-    }
+Rgba sample(const Picture& picture, const Layout& layout, bool linear, const Tap& col,
+            const Tap& row) {
+    const uint32_t* top = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
+    if (!linear)
+        return texel(layout, top[col.i0], picture.opaque);
+    const uint32_t* bottom = picture.pixels + static_cast<int64_t>(row.i1) * picture.pitch;
+    const Rgba c00 = texel(layout, top[col.i0], picture.opaque);
+    const Rgba c10 = texel(layout, top[col.i1], picture.opaque);
+    const Rgba c01 = texel(layout, bottom[col.i0], picture.opaque);
+    const Rgba c11 = texel(layout, bottom[col.i1], picture.opaque);
+    const uint32_t wx1 = col.w1, wx0 = 256 - wx1, wy1 = row.w1, wy0 = 256 - wy1;
+    const uint32_t w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
+    auto mix = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        return (a * w00 + b * w10 + c * w01 + d * w11 + 32768) >> 16;
+    };
+    return {mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g),
+            mix(c00.b, c10.b, c01.b, c11.b), mix(c00.a, c10.a, c01.a, c11.a)};
+}
+
+void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
+             const Layout& layout) {
+    StretchArea a;
+    if (!stretchArea(target, clip, picture, s, a))
+        return;
     const Rgba tint = toRgba(s.tint);
     const bool white = isWhite(s.tint);
-    for (int y = y0; y < y1; ++y) {
-        const Tap row =
-            tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, keepY0, keepY1, s.flipY, s.linear);
-        const uint32_t* top = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
-        const uint32_t* bottom = picture.pixels + static_cast<int64_t>(row.i1) * picture.pitch;
+    for (int y = a.y0; y < a.y1; ++y) {
         uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch;
-        for (int x = x0; x < x1; ++x) {
-            const Tap& col = columns[static_cast<size_t>(x - x0)];
-            Rgba px;
-            if (!s.linear) {
-                px = texel(layout, top[col.i0], picture.opaque);
-            } else {
-                const Rgba c00 = texel(layout, top[col.i0], picture.opaque);
-                const Rgba c10 = texel(layout, top[col.i1], picture.opaque);
-                const Rgba c01 = texel(layout, bottom[col.i0], picture.opaque);
-                const Rgba c11 = texel(layout, bottom[col.i1], picture.opaque);
-                const uint32_t wx1 = col.w1, wx0 = 256 - wx1, wy1 = row.w1, wy0 = 256 - wy1;
-                const uint32_t w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
-                auto mix = [&](uint32_t a, uint32_t b, uint32_t cc, uint32_t d) {
-                    return (a * w00 + b * w10 + cc * w01 + d * w11 + 32768) >> 16;
-                };
-                px = {mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g),
-                      mix(c00.b, c10.b, c01.b, c11.b), mix(c00.a, c10.a, c01.a, c11.a)};
-            }
+        for (int x = a.x0; x < a.x1; ++x) {
+            const Tap row =
+                tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, a.keepY0, a.keepY1, s.flipY, s.linear);
+            const Tap col =
+                tapAt(x, s.dstX, s.dstW, s.src.x0, s.src.x1, a.keepX0, a.keepX1, s.flipX, s.linear);
+            Rgba px = sample(picture, layout, s.linear, col, row);
             if (!white)
                 px = tinted(px, tint);
             blendInto(out[x], px, s.blend, layout);
@@ -419,12 +653,168 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
     const Box area = drawable(target, clip);
     if (empty(area) || vertices == nullptr || indices == nullptr)
         return;
+    const auto sub = static_cast<int64_t>(kSubPixels);
     for (size_t i = 0; i + 3 <= indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         const auto inRange = [&](int k) { return k >= 0 && static_cast<size_t>(k) < vertexCount; };
         if (!inRange(a) || !inRange(b) || !inRange(c))
             continue;
-        triangle(target, area, picture, &vertices[a], &vertices[b], &vertices[c], blend, layout);
+        Prepared p;
+        if (!prepare(area, picture, &vertices[a], &vertices[b], &vertices[c], p))
+            continue;
+        for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
+            uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
+            for (int64_t x = p.colFirst; x <= p.colLast; ++x) {
+                const Wide xc = Wide{x} * sub + sub / 2, yc = Wide{y} * sub + sub / 2;
+                bool inside = true;
+                for (const Edge& e : p.edges) {
+                    inside =
+                        inside && Wide{e.dx} * (yc - e.ay) - Wide{e.dy} * (xc - e.ax) >= e.bias;
+                }
+                if (!inside)
+                    continue;
+                int64_t values[6];
+                for (int k = 0; k < p.planeCount; ++k)
+                    values[k] = planeAt(p.planes[k], p, x, y);
+                blendInto(row[x], triangleSource(p, picture, values, layout), blend, layout);
+            }
+        }
+    }
+}
+
+}  // namespace plain
+
+uint32_t pack(const Layout& layout, Color4B c) {
+    return repack(layout, toRgba(c));
+}
+
+void fill(const Target& target, Box box, uint32_t value) {
+    const Box b = drawable(target, box);
+    for (int y = b.y0; y < b.y1; ++y) {
+        uint32_t* row = target.pixels + static_cast<int64_t>(y) * target.pitch;
+        std::fill(row + b.x0, row + b.x1, value);
+    }
+}
+
+void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
+          const Layout& layout) {
+    const Box area = drawable(target, clip);
+    if (empty(area) || picture.pixels == nullptr || empty(c.src))
+        return;
+    int64_t x0 = area.x0, x1 = area.x1, y0 = area.y0, y1 = area.y1;
+    sourceRange(c.dstX, c.src.x0, c.src.x1, picture.width, c.flipX, x0, x1);
+    sourceRange(c.dstY, c.src.y0, c.src.y1, picture.height, c.flipY, y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const RowStyle st = styleFor(layout, c.tint, picture.opaque, c.blend);
+    const int n = static_cast<int>(x1 - x0);
+    uint32_t reversed[kChunk];
+    for (int64_t y = y0; y < y1; ++y) {
+        const int64_t sy = c.flipY ? c.src.y1 - 1 - (y - c.dstY) : c.src.y0 + (y - c.dstY);
+        const uint32_t* srcRow = picture.pixels + sy * picture.pitch;
+        uint32_t* row = target.pixels + y * target.pitch + x0;
+        if (!c.flipX) {
+            blendRow(row, srcRow + c.src.x0 + (x0 - c.dstX), n, st);
+            continue;
+        }
+        // Mirrored runs are turned round a chunk at a time, then drawn like any other.
+        const uint32_t* from = srcRow + (c.src.x1 - 1 - (x0 - c.dstX));
+        for (int done = 0; done < n; done += kChunk) {
+            const int m = std::min(kChunk, n - done);
+            for (int k = 0; k < m; ++k)
+                reversed[k] = *(from - done - k);
+            blendRow(row + done, reversed, m, st);
+        }
+    }
+}
+
+void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
+             const Layout& layout) {
+    plain::StretchArea a;
+    if (!plain::stretchArea(target, clip, picture, s, a))
+        return;
+    std::vector<Tap> columns(static_cast<size_t>(a.x1 - a.x0));
+    for (int x = a.x0; x < a.x1; ++x) {
+        columns[static_cast<size_t>(x - a.x0)] =
+            tapAt(x, s.dstX, s.dstW, s.src.x0, s.src.x1, a.keepX0, a.keepX1, s.flipX, s.linear);
+    }
+    // Samples already carry the picture's opacity; the tint and blend come after.
+    const RowStyle st = styleFor(layout, s.tint, false, s.blend);
+    uint32_t samples[kChunk];
+    for (int y = a.y0; y < a.y1; ++y) {
+        const Tap row =
+            tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, a.keepY0, a.keepY1, s.flipY, s.linear);
+        const uint32_t* top = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
+        uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch;
+        for (int x = a.x0; x < a.x1; x += kChunk) {
+            const int m = std::min(kChunk, a.x1 - x);
+            const Tap* col = &columns[static_cast<size_t>(x - a.x0)];
+            if (!s.linear) {
+                for (int k = 0; k < m; ++k) {
+                    samples[k] = repack(layout, texel(layout, top[col[k].i0], picture.opaque));
+                }
+            } else {
+                for (int k = 0; k < m; ++k) {
+                    samples[k] = repack(layout, plain::sample(picture, layout, true, col[k], row));
+                }
+            }
+            blendRow(out + x, samples, m, st);
+        }
+    }
+}
+
+void triangles(const Target& target, Box clip, const Picture* picture, const Vertex* vertices,
+               size_t vertexCount, const int* indices, size_t indexCount, BlendMode blend,
+               const Layout& layout) {
+    const Box area = drawable(target, clip);
+    if (empty(area) || vertices == nullptr || indices == nullptr)
+        return;
+    uint32_t sources[kChunk];
+    for (size_t i = 0; i + 3 <= indexCount; i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        const auto inRange = [&](int k) { return k >= 0 && static_cast<size_t>(k) < vertexCount; };
+        if (!inRange(a) || !inRange(b) || !inRange(c))
+            continue;
+        Prepared p;
+        if (!prepare(area, picture, &vertices[a], &vertices[b], &vertices[c], p))
+            continue;
+        const Color4B flatColour{static_cast<uint8_t>(p.colour.r), static_cast<uint8_t>(p.colour.g),
+                                 static_cast<uint8_t>(p.colour.b),
+                                 static_cast<uint8_t>(p.colour.a)};
+        // One colour: texels go through as a copy's do, tinted by it. Else each pixel's
+        // source is worked out whole and drawn untinted.
+        const bool texelsAsCopy = p.flat && p.textured;
+        const RowStyle st = texelsAsCopy ? styleFor(layout, flatColour, picture->opaque, blend)
+                                         : styleFor(layout, Color4B{}, false, blend);
+        if (!p.textured && p.flat) {
+            std::fill(sources, sources + kChunk, repack(layout, p.colour));
+        }
+        for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
+            int64_t first = 0, last = 0;
+            const bool any =
+                p.small ? spanOf<int64_t>(p, y, first, last) : spanOf<Wide>(p, y, first, last);
+            if (!any)
+                continue;
+            uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
+            int64_t values[6];
+            for (int k = 0; k < p.planeCount; ++k)
+                values[k] = planeAt(p.planes[k], p, first, y);
+            for (int64_t x = first; x <= last; x += kChunk) {
+                const int m = static_cast<int>(std::min<int64_t>(kChunk, last + 1 - x));
+                if (texelsAsCopy) {
+                    gatherTexels(*picture, values[4], values[5], p.planes[4].cx, p.planes[5].cx, m,
+                                 sources);
+                } else if (!p.flat) {
+                    for (int k = 0; k < m; ++k) {
+                        sources[k] = repack(layout, triangleSource(p, picture, values, layout));
+                        for (int j = 0; j < p.planeCount; ++j) {
+                            values[j] = wrapAdd(values[j], p.planes[j].cx);
+                        }
+                    }
+                }
+                blendRow(row + x, sources, m, st);
+            }
+        }
     }
 }
 

@@ -10,6 +10,17 @@
 
 #include "engine/render/SoftwareRaster.h"
 
+// The plain raster, every pixel worked out on its own, that the fast paths must equal.
+namespace engine::raster::plain {
+void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
+          const Layout& layout);
+void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
+             const Layout& layout);
+void triangles(const Target& target, Box clip, const Picture* picture, const Vertex* vertices,
+               size_t vertexCount, const int* indices, size_t indexCount, BlendMode blend,
+               const Layout& layout);
+}  // namespace engine::raster::plain
+
 using namespace engine;
 using namespace engine::raster;
 
@@ -622,6 +633,127 @@ TEST(SoftwareRaster, FillStaysWithinTheTarget) {
     }
     // The padding past each row's end is the next row's business, and stays untouched.
     EXPECT_EQ(out.pixels[static_cast<size_t>(4 * out.pitch + 10)], 0u);
+}
+
+// Random draws, fast against plain. Runs of clear and solid source pixels, tails of one to
+// three pixels, every blend mode, tints and flips, clips and both alpha places.
+struct Dice {
+    std::mt19937 rng;
+    explicit Dice(uint32_t seed) : rng(seed) {}
+    int in(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    bool coin() { return in(0, 1) == 1; }
+    Color4B colour() {
+        const int pick = in(0, 3);
+        if (pick == 0)
+            return {255, 255, 255, 255};
+        const auto b = [&] { return static_cast<uint8_t>(in(0, 255)); };
+        return {b(), b(), b(), pick == 1 ? uint8_t{255} : b()};
+    }
+    BlendMode mode() {
+        const BlendMode modes[] = {BlendMode::Normal, BlendMode::Additive, BlendMode::None};
+        return modes[in(0, 2)];
+    }
+    Box clip(int w, int h) {
+        if (in(0, 2) == 0)
+            return {0, 0, w, h};
+        return {in(-5, w), in(-5, h), in(0, w + 5), in(0, h + 5)};
+    }
+};
+
+const Layout kOddLayouts[] = {kArgb, kRgba, {8, 16, 24, 0}, {0, 8, 16, 24}};
+
+TEST(SoftwareRaster, FastCopiesEqualThePlainOnes) {
+    Dice dice(11);
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Canvas pic =
+            randomCanvas(dice.in(1, 40), dice.in(1, 12), static_cast<uint32_t>(round));
+        const Canvas background = randomCanvas(48, 20, static_cast<uint32_t>(round) + 1000);
+        const Layout& layout = kOddLayouts[dice.in(0, 3)];
+        Copy c;
+        c.src = {dice.in(-3, pic.width - 1), dice.in(-2, pic.height - 1), 0, 0};
+        c.src.x1 = c.src.x0 + dice.in(1, pic.width + 4);
+        c.src.y1 = c.src.y0 + dice.in(1, pic.height + 3);
+        c.dstX = dice.in(-10, 45);
+        c.dstY = dice.in(-5, 18);
+        c.flipX = dice.coin();
+        c.flipY = dice.coin();
+        c.tint = dice.colour();
+        c.blend = dice.mode();
+        const Box clip = dice.clip(48, 20);
+        const bool opaque = dice.in(0, 3) == 0;
+        Canvas fast = background, plain = background;
+        copy(fast.target(), clip, pic.picture(opaque), c, layout);
+        plain::copy(plain.target(), clip, pic.picture(opaque), c, layout);
+        ASSERT_EQ(differences(fast, plain), "");
+    }
+}
+
+TEST(SoftwareRaster, FastStretchesEqualThePlainOnes) {
+    Dice dice(12);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Canvas pic =
+            randomCanvas(dice.in(1, 20), dice.in(1, 12), static_cast<uint32_t>(round));
+        const Canvas background = randomCanvas(48, 30, static_cast<uint32_t>(round) + 1000);
+        const Layout& layout = kOddLayouts[dice.in(0, 3)];
+        Stretch s;
+        s.src = {dice.in(-2, pic.width - 1), dice.in(-2, pic.height - 1), 0, 0};
+        s.src.x1 = s.src.x0 + dice.in(1, pic.width + 3);
+        s.src.y1 = s.src.y0 + dice.in(1, pic.height + 3);
+        s.dstX = dice.real(-10, 40);
+        s.dstY = dice.real(-10, 25);
+        s.dstW = dice.real(0.5f, 50);
+        s.dstH = dice.real(0.5f, 30);
+        s.flipX = dice.coin();
+        s.flipY = dice.coin();
+        s.linear = dice.coin();
+        s.tint = dice.colour();
+        s.blend = dice.mode();
+        const Box clip = dice.clip(48, 30);
+        const bool opaque = dice.in(0, 3) == 0;
+        Canvas fast = background, plain = background;
+        stretch(fast.target(), clip, pic.picture(opaque), s, layout);
+        plain::stretch(plain.target(), clip, pic.picture(opaque), s, layout);
+        ASSERT_EQ(differences(fast, plain), "");
+    }
+}
+
+TEST(SoftwareRaster, FastTrianglesEqualThePlainOnes) {
+    Dice dice(13);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Canvas pic =
+            randomCanvas(dice.in(1, 24), dice.in(1, 24), static_cast<uint32_t>(round));
+        const Canvas background = randomCanvas(64, 48, static_cast<uint32_t>(round) + 1000);
+        const Layout& layout = kOddLayouts[dice.in(0, 3)];
+        // Mostly on the target; now and then a corner far enough off for the wide edge maths.
+        const float reach = dice.in(0, 4) == 0 ? 2e5f : 90.f;
+        const bool flat = dice.coin();
+        const Color4B one = dice.colour();
+        std::vector<Vertex> v(static_cast<size_t>(dice.in(3, 7)));
+        for (Vertex& x : v) {
+            x.position = {dice.real(-reach / 3, reach), dice.real(-reach / 3, reach)};
+            if (dice.in(0, 3) == 0)
+                x.position = {std::round(x.position.x), std::round(x.position.y)};
+            x.color = flat ? one : dice.colour();
+            x.texCoord = {dice.real(-0.2f, 1.2f), dice.real(-0.2f, 1.2f)};
+        }
+        std::vector<int> idx(static_cast<size_t>(3 * dice.in(1, 4)));
+        for (int& i : idx)
+            i = dice.in(0, static_cast<int>(v.size()) - 1);
+        const Box clip = dice.clip(64, 48);
+        const BlendMode mode = dice.mode();
+        const Picture p = pic.picture(dice.in(0, 3) == 0);
+        const Picture* textured = dice.in(0, 3) == 0 ? nullptr : &p;
+        Canvas fast = background, plain = background;
+        triangles(fast.target(), clip, textured, v.data(), v.size(), idx.data(), idx.size(), mode,
+                  layout);
+        plain::triangles(plain.target(), clip, textured, v.data(), v.size(), idx.data(), idx.size(),
+                         mode, layout);
+        ASSERT_EQ(differences(fast, plain), "");
+    }
 }
 
 }  // namespace
