@@ -728,6 +728,48 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
     }
 }
 
+// A row of linear samples between two source rows: each channel is
+// (c00 w00 + c10 w10 + c01 w01 + c11 w11 + 32768) >> 16 with weights summing to 65536, the
+// reference's sum. Every product and sum stays below 2^24, so single floats hold them exactly.
+void sampleLinearRow(const uint32_t* top, const uint32_t* bottom, const Tap* col, uint32_t wy1,
+                     int n, uint32_t opaqueMask, uint32_t* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const float fy1 = static_cast<float>(wy1), fy0 = static_cast<float>(256 - wy1);
+    const __m128 half = _mm_set1_ps(32768.f);
+    auto spread = [&](uint32_t p) {
+        const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero));
+    };
+    for (int k = 0; k < n; ++k) {
+        const Tap& c = col[k];
+        const float fx1 = static_cast<float>(c.w1), fx0 = static_cast<float>(256 - c.w1);
+        __m128 sum = _mm_mul_ps(spread(top[c.i0]), _mm_set1_ps(fx0 * fy0));
+        sum = _mm_add_ps(sum, _mm_mul_ps(spread(top[c.i1]), _mm_set1_ps(fx1 * fy0)));
+        sum = _mm_add_ps(sum, _mm_mul_ps(spread(bottom[c.i0]), _mm_set1_ps(fx0 * fy1)));
+        sum = _mm_add_ps(sum, _mm_mul_ps(spread(bottom[c.i1]), _mm_set1_ps(fx1 * fy1)));
+        const __m128i v = _mm_srli_epi32(_mm_cvttps_epi32(_mm_add_ps(sum, half)), 16);
+        const __m128i w = _mm_packs_epi32(v, zero);
+        out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, zero))) | opaqueMask;
+    }
+#else
+    const uint32_t wy0 = 256 - wy1;
+    for (int k = 0; k < n; ++k) {
+        const Tap& c = col[k];
+        const uint32_t wx1 = c.w1, wx0 = 256 - wx1;
+        const uint32_t w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
+        const uint32_t p00 = top[c.i0], p10 = top[c.i1], p01 = bottom[c.i0], p11 = bottom[c.i1];
+        uint32_t px = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto at = [&](uint32_t p) { return (p >> shift) & 255u; };
+            px |= ((at(p00) * w00 + at(p10) * w10 + at(p01) * w01 + at(p11) * w11 + 32768) >> 16)
+                  << shift;
+        }
+        out[k] = px | opaqueMask;
+    }
+#endif
+}
+
 void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
              const Layout& layout) {
     plain::StretchArea a;
@@ -754,9 +796,10 @@ void stretch(const Target& target, Box clip, const Picture& picture, const Stret
                     samples[k] = repack(layout, texel(layout, top[col[k].i0], picture.opaque));
                 }
             } else {
-                for (int k = 0; k < m; ++k) {
-                    samples[k] = repack(layout, plain::sample(picture, layout, true, col[k], row));
-                }
+                const uint32_t* bottom =
+                    picture.pixels + static_cast<int64_t>(row.i1) * picture.pitch;
+                sampleLinearRow(top, bottom, col, row.w1, m,
+                                picture.opaque ? 255u << layout.aShift : 0u, samples);
             }
             blendRow(out + x, samples, m, st);
         }
