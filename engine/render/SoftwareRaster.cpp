@@ -158,6 +158,13 @@ Wide ceilDiv(Wide a, Wide b) {
     return -floorDiv(-a, b);
 }
 
+inline int64_t floorDivBy(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if (a % b < 0)
+        --q;
+    return q;
+}
+
 // Positions snap to 1/256 of a pixel; beyond this no triangle is drawn.
 constexpr double kSubPixels = 256.0;
 constexpr double kFarthest = 1073741824.0;  // 2^30 pixels
@@ -179,21 +186,33 @@ inline int64_t wrapMulAdd(int64_t base, int64_t k, int64_t n) {
                                 static_cast<uint64_t>(k) * static_cast<uint64_t>(n));
 }
 
+// std::llround without the library call: halves away from zero. |v| stays below 2^53, where
+// taking the whole part off leaves the fraction exact.
+inline int64_t roundToInt(double v) {
+    auto whole = static_cast<int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    if (fraction <= -0.5)
+        --whole;
+    return whole;
+}
+
 int64_t toFixed(double v) {
     constexpr double kLimit = 4503599627370496.0;  // 2^52
     if (!(v == v))
         return 0;
-    return std::llround(std::clamp(v * (1 << kFraction), -kLimit, kLimit));
+    return roundToInt(std::clamp(v * (1 << kFraction), -kLimit, kLimit));
 }
 
 struct Setup {
-    double x0, y0, x1, y1, x2, y2, det;
+    double x0, y0, x1, y1, x2, y2, inverse;  // inverse: 1 / twice the area
     int64_t ox, oy;
 };
 
 Plane planeFor(const Setup& s, double a0, double a1, double a2) {
-    const double gx = ((a1 - a0) * (s.y2 - s.y0) - (a2 - a0) * (s.y1 - s.y0)) / s.det;
-    const double gy = ((a2 - a0) * (s.x1 - s.x0) - (a1 - a0) * (s.x2 - s.x0)) / s.det;
+    const double gx = ((a1 - a0) * (s.y2 - s.y0) - (a2 - a0) * (s.y1 - s.y0)) * s.inverse;
+    const double gy = ((a2 - a0) * (s.x1 - s.x0) - (a1 - a0) * (s.x2 - s.x0)) * s.inverse;
     const double at = a0 + gx * (static_cast<double>(s.ox) + 0.5 - s.x0) +
                       gy * (static_cast<double>(s.oy) + 0.5 - s.y0);
     return {toFixed(at), toFixed(gx), toFixed(gy)};
@@ -236,8 +255,8 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
         const double x = vs[i]->position.x, y = vs[i]->position.y;
         if (!(std::fabs(x) <= kFarthest && std::fabs(y) <= kFarthest))
             return false;
-        X[i] = std::llround(x * kSubPixels);
-        Y[i] = std::llround(y * kSubPixels);
+        X[i] = roundToInt(x * kSubPixels);
+        Y[i] = roundToInt(y * kSubPixels);
     }
     const Wide area2 = Wide{X[1] - X[0]} * (Y[2] - Y[0]) - Wide{Y[1] - Y[0]} * (X[2] - X[0]);
     if (area2 == 0)
@@ -261,10 +280,10 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
     const int64_t half = sub / 2;
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    p.rowFirst = std::max<int64_t>(area.y0, static_cast<int64_t>(-floorDiv(half - minY, sub)));
-    p.rowLast = std::min<int64_t>(area.y1 - 1, static_cast<int64_t>(floorDiv(maxY - half, sub)));
-    p.colFirst = std::max<int64_t>(area.x0, static_cast<int64_t>(-floorDiv(half - minX, sub)));
-    p.colLast = std::min<int64_t>(area.x1 - 1, static_cast<int64_t>(floorDiv(maxX - half, sub)));
+    p.rowFirst = std::max<int64_t>(area.y0, -floorDivBy(half - minY, sub));
+    p.rowLast = std::min<int64_t>(area.y1 - 1, floorDivBy(maxY - half, sub));
+    p.colFirst = std::max<int64_t>(area.x0, -floorDivBy(half - minX, sub));
+    p.colLast = std::min<int64_t>(area.x1 - 1, floorDivBy(maxX - half, sub));
     if (p.rowFirst > p.rowLast || p.colFirst > p.colLast)
         return false;
     p.small = area.x1 <= (kSmall >> 8) && area.y1 <= (kSmall >> 8);
@@ -279,7 +298,7 @@ bool prepare(Box area, const Picture* picture, const Vertex* v0, const Vertex* v
     s.y1 = static_cast<double>(Y[1]) / kSubPixels;
     s.x2 = static_cast<double>(X[2]) / kSubPixels;
     s.y2 = static_cast<double>(Y[2]) / kSubPixels;
-    s.det = (s.x1 - s.x0) * (s.y2 - s.y0) - (s.x2 - s.x0) * (s.y1 - s.y0);
+    s.inverse = 1.0 / ((s.x1 - s.x0) * (s.y2 - s.y0) - (s.x2 - s.x0) * (s.y1 - s.y0));
     s.ox = static_cast<int64_t>(std::floor(s.x0));
     s.oy = static_cast<int64_t>(std::floor(s.y0));
     p.ox = s.ox;
@@ -329,42 +348,20 @@ inline Rgba triangleSource(const Prepared& p, const Picture* picture, const int6
 }
 
 // Pixels of one row inside the triangle, [first, last] within its columns; false when none.
-template <typename T>
+// Wide enough for any corners.
 bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
     const auto sub = static_cast<int64_t>(kSubPixels);
     const int64_t half = sub / 2;
-    const T yc = T{y} * sub + half;
-    T lo = p.colFirst, hi = p.colLast;
+    const Wide yc = Wide{y} * sub + half;
+    Wide lo = p.colFirst, hi = p.colLast;
     for (const Edge& e : p.edges) {
         // dx (yc - ay) - dy (xc - ax) >= bias with xc = 256 x + 128, solved for x.
-        const T m = -T{e.dy} * sub;
-        const T k = T{e.bias} - T{e.dx} * (yc - e.ay) + T{e.dy} * (half - e.ax);
+        const Wide m = -Wide{e.dy} * sub;
+        const Wide k = Wide{e.bias} - Wide{e.dx} * (yc - e.ay) + Wide{e.dy} * (half - e.ax);
         if (m > 0) {
-            T x;
-            if constexpr (sizeof(T) == 8) {
-                // Exact in doubles here; the guess, off by at most one, is put right by the
-                // integer test.
-                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
-                while (m * x < k)
-                    ++x;
-                while (m * (x - 1) >= k)
-                    --x;
-            } else {
-                x = ceilDiv(k, m);
-            }
-            lo = std::max(lo, x);
+            lo = std::max(lo, ceilDiv(k, m));
         } else if (m < 0) {
-            T x;
-            if constexpr (sizeof(T) == 8) {
-                x = static_cast<T>(static_cast<double>(k) / static_cast<double>(m));
-                while (m * x < k)
-                    --x;
-                while (m * (x + 1) >= k)
-                    ++x;
-            } else {
-                x = floorDiv(k, m);
-            }
-            hi = std::min(hi, x);
+            hi = std::min(hi, floorDiv(k, m));
         } else if (k > 0) {
             return false;
         }
@@ -375,6 +372,91 @@ bool spanOf(const Prepared& p, int64_t y, int64_t& first, int64_t& last) {
     last = static_cast<int64_t>(hi);
     return true;
 }
+
+// The same row ends walked down a row at a time, for corners within kSmall: each edge's bound
+// moves by a whole step and a remainder, as a line is drawn, with no division per row.
+class RowWalk {
+  public:
+    RowWalk(const Prepared& p, int64_t y) : colFirst_(p.colFirst), colLast_(p.colLast) {
+        const auto sub = static_cast<int64_t>(kSubPixels);
+        const int64_t half = sub / 2, yc = y * sub + half;
+        for (int i = 0; i < 3; ++i) {
+            const Edge& e = p.edges[i];
+            Bound& b = bounds_[i];
+            // m x >= k, as in spanOf; each row adds dk to k.
+            const int64_t m = -e.dy * sub;
+            const int64_t k = e.bias - e.dx * (yc - e.ay) + e.dy * (half - e.ax);
+            const int64_t dk = -e.dx * sub;
+            if (m > 0) {
+                // x = ceil(k / m), rem = m x - k
+                b.kind = 1;
+                b.div = m;
+                b.x = -floorDivBy(-k, m);
+                b.rem = m * b.x - k;
+                b.q = floorDivBy(dk, m);
+                b.r = dk - b.q * m;
+            } else if (m < 0) {
+                // x = floor(-k / -m), rem = -k - (-m) x
+                b.kind = -1;
+                b.div = -m;
+                b.x = floorDivBy(-k, b.div);
+                b.rem = -k - b.div * b.x;
+                b.q = floorDivBy(-dk, b.div);
+                b.r = -dk - b.q * b.div;
+            } else {
+                b.kind = 0;
+                b.k = k;
+                b.dk = dk;
+            }
+        }
+    }
+    bool span(int64_t& first, int64_t& last) const {
+        int64_t lo = colFirst_, hi = colLast_;
+        for (const Bound& b : bounds_) {
+            if (b.kind > 0) {
+                lo = std::max(lo, b.x);
+            } else if (b.kind < 0) {
+                hi = std::min(hi, b.x);
+            } else if (b.k > 0) {
+                return false;
+            }
+        }
+        first = lo;
+        last = hi;
+        return lo <= hi;
+    }
+    void next() {
+        for (Bound& b : bounds_) {
+            if (b.kind > 0) {
+                if (b.r > b.rem) {
+                    b.x += b.q + 1;
+                    b.rem = b.div - (b.r - b.rem);
+                } else {
+                    b.x += b.q;
+                    b.rem -= b.r;
+                }
+            } else if (b.kind < 0) {
+                b.x += b.q;
+                b.rem += b.r;
+                if (b.rem >= b.div) {
+                    ++b.x;
+                    b.rem -= b.div;
+                }
+            } else {
+                b.k += b.dk;
+            }
+        }
+    }
+
+  private:
+    struct Bound {
+        int kind = 0;  // 1: x at least; -1: x at most; 0: a level edge, the row in or out
+        int64_t x = 0, rem = 0, div = 1, q = 0, r = 0;
+        int64_t k = 0, dk = 0;
+    };
+    Bound bounds_[3];
+    int64_t colFirst_, colLast_;
+};
 
 // How a run of source pixels lands on the target.
 struct RowStyle {
@@ -477,10 +559,24 @@ void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
     if (i < n) {
         // The last one to three pixels go through the same lanes, padded out to four.
         uint32_t srcTail[4] = {0, 0, 0, 0}, dstTail[4] = {0, 0, 0, 0};
-        std::copy(s + i, s + n, srcTail);
-        std::copy(d + i, d + n, dstTail);
+        // Spelled out: as a loop this becomes a library call costing more than the pixels.
+        const int left = n - i;
+        srcTail[0] = s[i];
+        dstTail[0] = d[i];
+        if (left > 1) {
+            srcTail[1] = s[i + 1];
+            dstTail[1] = d[i + 1];
+        }
+        if (left > 2) {
+            srcTail[2] = s[i + 2];
+            dstTail[2] = d[i + 2];
+        }
         blendRowSse<A>(dstTail, srcTail, 4, st);
-        std::copy(dstTail, dstTail + (n - i), d + i);
+        d[i] = dstTail[0];
+        if (left > 1)
+            d[i + 1] = dstTail[1];
+        if (left > 2)
+            d[i + 2] = dstTail[2];
     }
 }
 #endif
@@ -511,6 +607,87 @@ void blendRow(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
 
 constexpr int kChunk = 256;
 
+// One source row mixed across for every target column: four 16-bit channels a column, in the
+// pixel's byte order, each c0 (256 - w) + c1 w.
+void mixAcross(const uint32_t* srcRow, const Tap* cols, int n, uint64_t* out) {
+    constexpr uint32_t kPair = 0x00ff00ffu;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t a = srcRow[cols[k].i0], b = srcRow[cols[k].i1];
+        const uint32_t w1 = cols[k].w1, w0 = 256 - w1;
+        const uint32_t even = (a & kPair) * w0 + (b & kPair) * w1;
+        const uint32_t odd = ((a >> 8) & kPair) * w0 + ((b >> 8) & kPair) * w1;
+        out[k] = uint64_t{even & 0xffffu} | (uint64_t{odd & 0xffffu} << 16) |
+                 (uint64_t{even >> 16} << 32) | (uint64_t{odd >> 16} << 48);
+    }
+}
+
+// Two rows mixed across, mixed down into pixels: (top (256 - w) + bottom w + 32768) >> 16, the
+// plain mix's sum and rounding.
+void mixDown(const uint64_t* top, const uint64_t* bottom, uint32_t wy1, int n, uint32_t* out) {
+    const uint32_t wy0 = 256 - wy1;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(wy0));
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(wy1));
+    const __m128i half = _mm_set1_epi32(32768);
+    for (; k + 2 <= n; k += 2) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k));
+        const __m128i tl = _mm_mullo_epi16(t, w0), th = _mm_mulhi_epu16(t, w0);
+        const __m128i bl = _mm_mullo_epi16(b, w1), bh = _mm_mulhi_epu16(b, w1);
+        const __m128i lo = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)),
+                          half),
+            16);
+        const __m128i hi = _mm_srli_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)),
+                          half),
+            16);
+        const __m128i px = _mm_packs_epi32(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(px, px));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t px = 0;
+        for (int c = 0; c < 4; ++c) {
+            const auto t = static_cast<uint32_t>((top[k] >> (16 * c)) & 0xffffu);
+            const auto b = static_cast<uint32_t>((bottom[k] >> (16 * c)) & 0xffffu);
+            px |= ((t * wy0 + b * wy1 + 32768) >> 16) << (8 * c);
+        }
+        out[k] = px;
+    }
+}
+
+// The last two source rows mixed across, kept while the target rows that need them go by.
+class MixedRows {
+  public:
+    explicit MixedRows(int width)
+        : rows_{std::vector<uint64_t>(static_cast<size_t>(width)),
+                std::vector<uint64_t>(static_cast<size_t>(width))} {}
+    // Source row `y` mixed. The row asked for just before is the more recently used, so the
+    // two rows of one target row never share a slot.
+    const uint64_t* row(const Picture& picture, int y, const Tap* cols) {
+        for (int i = 0; i < 2; ++i) {
+            if (tags_[i] == y) {
+                used_[i] = ++clock_;
+                return rows_[i].data();
+            }
+        }
+        const int slot = used_[0] <= used_[1] ? 0 : 1;
+        tags_[slot] = y;
+        used_[slot] = ++clock_;
+        mixAcross(picture.pixels + static_cast<int64_t>(y) * picture.pitch, cols,
+                  static_cast<int>(rows_[slot].size()), rows_[slot].data());
+        return rows_[slot].data();
+    }
+
+  private:
+    std::vector<uint64_t> rows_[2];
+    int tags_[2] = {-1, -1};
+    uint64_t used_[2] = {0, 0};
+    uint64_t clock_ = 0;
+};
+
 inline bool tame(int64_t v) {
     constexpr int64_t kTame = int64_t{1} << 40;
     return v > -kTame && v < kTame;
@@ -521,7 +698,9 @@ inline bool tame(int64_t v) {
 // clamps are left out.
 void gatherTexels(const Picture& pic, int64_t& u, int64_t& v, int64_t du, int64_t dv, int m,
                   uint32_t* out) {
-    if (tame(u) && tame(v) && tame(du) && tame(dv)) {
+    // Texel offsets within 32 bits, for the unclamped walk below.
+    const bool modest = pic.width <= 32768 && int64_t{pic.height} * pic.pitch < (int64_t{1} << 31);
+    if (modest && tame(u) && tame(v) && tame(du) && tame(dv)) {
         const int64_t uEnd = u + du * (m - 1), vEnd = v + dv * (m - 1);
         const int64_t w = int64_t{pic.width} << kFraction, h = int64_t{pic.height} << kFraction;
         if (std::min(u, uEnd) >= 0 && std::max(u, uEnd) < w && std::min(v, vEnd) >= 0 &&
@@ -739,80 +918,41 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
     }
 }
 
-// A row of linear samples between two source rows: each channel is
-// (c00 w00 + c10 w10 + c01 w01 + c11 w11 + 32768) >> 16 with weights summing to 65536, the
-// reference's sum. Every product and sum stays below 2^24, so single floats hold them exactly.
-void sampleLinearRow(const uint32_t* top, const uint32_t* bottom, const Tap* col, uint32_t wy1,
-                     int n, uint32_t opaqueMask, uint32_t* out) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const float fy1 = static_cast<float>(wy1), fy0 = static_cast<float>(256 - wy1);
-    const __m128 half = _mm_set1_ps(32768.f);
-    auto spread = [&](uint32_t p) {
-        const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero);
-        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero));
-    };
-    for (int k = 0; k < n; ++k) {
-        const Tap& c = col[k];
-        const float fx1 = static_cast<float>(c.w1), fx0 = static_cast<float>(256 - c.w1);
-        __m128 sum = _mm_mul_ps(spread(top[c.i0]), _mm_set1_ps(fx0 * fy0));
-        sum = _mm_add_ps(sum, _mm_mul_ps(spread(top[c.i1]), _mm_set1_ps(fx1 * fy0)));
-        sum = _mm_add_ps(sum, _mm_mul_ps(spread(bottom[c.i0]), _mm_set1_ps(fx0 * fy1)));
-        sum = _mm_add_ps(sum, _mm_mul_ps(spread(bottom[c.i1]), _mm_set1_ps(fx1 * fy1)));
-        const __m128i v = _mm_srli_epi32(_mm_cvttps_epi32(_mm_add_ps(sum, half)), 16);
-        const __m128i w = _mm_packs_epi32(v, zero);
-        out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, zero))) | opaqueMask;
-    }
-#else
-    const uint32_t wy0 = 256 - wy1;
-    for (int k = 0; k < n; ++k) {
-        const Tap& c = col[k];
-        const uint32_t wx1 = c.w1, wx0 = 256 - wx1;
-        const uint32_t w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
-        const uint32_t p00 = top[c.i0], p10 = top[c.i1], p01 = bottom[c.i0], p11 = bottom[c.i1];
-        uint32_t px = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const auto at = [&](uint32_t p) { return (p >> shift) & 255u; };
-            px |= ((at(p00) * w00 + at(p10) * w10 + at(p01) * w01 + at(p11) * w11 + 32768) >> 16)
-                  << shift;
-        }
-        out[k] = px | opaqueMask;
-    }
-#endif
-}
-
 void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
              const Layout& layout) {
     plain::StretchArea a;
     if (!plain::stretchArea(target, clip, picture, s, a))
         return;
-    std::vector<Tap> columns(static_cast<size_t>(a.x1 - a.x0));
+    const int n = a.x1 - a.x0;
+    std::vector<Tap> columns(static_cast<size_t>(n));
     for (int x = a.x0; x < a.x1; ++x) {
         columns[static_cast<size_t>(x - a.x0)] =
             tapAt(x, s.dstX, s.dstW, s.src.x0, s.src.x1, a.keepX0, a.keepX1, s.flipX, s.linear);
     }
-    // Samples already carry the picture's opacity; the tint and blend come after.
-    const RowStyle st = styleFor(layout, s.tint, false, s.blend);
+    // Raw samples: the picture's opacity, the tint and the blend are the row's to apply.
+    const RowStyle st = styleFor(layout, s.tint, picture.opaque, s.blend);
     uint32_t samples[kChunk];
+    MixedRows mixed(s.linear ? n : 0);
     for (int y = a.y0; y < a.y1; ++y) {
         const Tap row =
             tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, a.keepY0, a.keepY1, s.flipY, s.linear);
-        const uint32_t* top = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
         uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch;
-        for (int x = a.x0; x < a.x1; x += kChunk) {
-            const int m = std::min(kChunk, a.x1 - x);
-            const Tap* col = &columns[static_cast<size_t>(x - a.x0)];
+        const uint64_t *top = nullptr, *bottom = nullptr;
+        if (s.linear) {
+            top = mixed.row(picture, row.i0, columns.data());
+            bottom = mixed.row(picture, row.i1, columns.data());
+        }
+        const uint32_t* srcRow = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
+        for (int x = 0; x < n; x += kChunk) {
+            const int m = std::min(kChunk, n - x);
             if (!s.linear) {
-                for (int k = 0; k < m; ++k) {
-                    samples[k] = repack(layout, texel(layout, top[col[k].i0], picture.opaque));
-                }
+                const Tap* col = &columns[static_cast<size_t>(x)];
+                for (int k = 0; k < m; ++k)
+                    samples[k] = srcRow[col[k].i0];
             } else {
-                const uint32_t* bottom =
-                    picture.pixels + static_cast<int64_t>(row.i1) * picture.pitch;
-                sampleLinearRow(top, bottom, col, row.w1, m,
-                                picture.opaque ? 255u << layout.aShift : 0u, samples);
+                mixDown(top + x, bottom + x, row.w1, m, samples);
             }
-            blendRow(out + x, samples, m, st);
+            blendRow(out + a.x0 + x, samples, m, st);
         }
     }
 }
@@ -824,6 +964,9 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
     if (empty(area) || vertices == nullptr || indices == nullptr)
         return;
     uint32_t sources[kChunk];
+    // Which single colour `sources` is filled with, for triangles of one untextured colour.
+    bool filled = false;
+    uint32_t filledWith = 0;
     for (size_t i = 0; i + 3 <= indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         const auto inRange = [&](int k) { return k >= 0 && static_cast<size_t>(k) < vertexCount; };
@@ -841,17 +984,32 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         const RowStyle st = texelsAsCopy ? styleFor(layout, flatColour, picture->opaque, blend)
                                          : styleFor(layout, Color4B{}, false, blend);
         if (!p.textured && p.flat) {
-            std::fill(sources, sources + kChunk, repack(layout, p.colour));
+            if (!filled || filledWith != repack(layout, p.colour)) {
+                filledWith = repack(layout, p.colour);
+                filled = true;
+                std::fill(sources, sources + kChunk, filledWith);
+            }
+        } else {
+            filled = false;  // the rows below write their own sources
         }
+        // The planes the rows read: texel coordinates alone when the colour is one.
+        const int usedFirst = texelsAsCopy ? 4 : 0;
+        const int usedEnd = texelsAsCopy || !p.flat ? p.planeCount : 0;
+        RowWalk walk(p, p.rowFirst);
         for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
             int64_t first = 0, last = 0;
-            const bool any =
-                p.small ? spanOf<int64_t>(p, y, first, last) : spanOf<Wide>(p, y, first, last);
+            bool any;
+            if (p.small) {
+                any = walk.span(first, last);
+                walk.next();
+            } else {
+                any = spanOf(p, y, first, last);
+            }
             if (!any)
                 continue;
             uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
             int64_t values[6];
-            for (int k = 0; k < p.planeCount; ++k)
+            for (int k = usedFirst; k < usedEnd; ++k)
                 values[k] = planeAt(p.planes[k], p, first, y);
             for (int64_t x = first; x <= last; x += kChunk) {
                 const int m = static_cast<int>(std::min<int64_t>(kChunk, last + 1 - x));

@@ -721,6 +721,21 @@ TEST(SoftwareRaster, FastStretchesEqualThePlainOnes) {
 }
 
 TEST(SoftwareRaster, FastTrianglesEqualThePlainOnes) {
+    {
+        SCOPED_TRACE("one colour, many colours, the first colour again");
+        const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+        const std::vector<Vertex> v{
+            {{1.f, 1.f}, red, {}},  {{30.f, 1.f}, red, {}},   {{1.f, 30.f}, red, {}},
+            {{40.f, 2.f}, red, {}}, {{60.f, 2.f}, green, {}}, {{50.f, 40.f}, blue, {}},
+            {{5.f, 35.f}, red, {}}, {{40.f, 46.f}, red, {}},  {{5.f, 46.f}, red, {}}};
+        const std::vector<int> idx{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        Canvas fast(64, 48), plain(64, 48);
+        triangles(fast.target(), fast.all(), nullptr, v.data(), v.size(), idx.data(), idx.size(),
+                  BlendMode::Normal, kArgb);
+        plain::triangles(plain.target(), plain.all(), nullptr, v.data(), v.size(), idx.data(),
+                         idx.size(), BlendMode::Normal, kArgb);
+        EXPECT_EQ(differences(fast, plain), "");
+    }
     Dice dice(13);
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -737,7 +752,8 @@ TEST(SoftwareRaster, FastTrianglesEqualThePlainOnes) {
             x.position = {dice.real(-reach / 3, reach), dice.real(-reach / 3, reach)};
             if (dice.in(0, 3) == 0)
                 x.position = {std::round(x.position.x), std::round(x.position.y)};
-            x.color = flat ? one : dice.colour();
+            // Unflat sets still share colours, so one draw mixes one-colour triangles and others.
+            x.color = flat || dice.coin() ? one : dice.colour();
             x.texCoord = {dice.real(-0.2f, 1.2f), dice.real(-0.2f, 1.2f)};
         }
         std::vector<int> idx(static_cast<size_t>(3 * dice.in(1, 4)));
