@@ -164,6 +164,7 @@ Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface)
 
 void Renderer::setDrawInMemory(bool on) {
     inMemory_ = false;
+    backdropItems_.clear();
     if (!on || !sdl_ || !software_ || getUploadFormat(false) == 0)
         return;
     int bpp = 0;
@@ -694,6 +695,8 @@ bool Renderer::renderScene(Node& scene) {
         }
         partial = partial && redrawChangedRegions_ && inMemory_ && !damage.empty();
     }
+    if (inMemory_)
+        trackStillSteps(sameState);
     if (partial)
         drawRegions(damage);
     else
@@ -842,6 +845,28 @@ void Renderer::drawFull() {
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
+void Renderer::trackStillSteps(bool sameState) {
+    if (!sameState)
+        backdropItems_.clear();
+    orderSteps();
+    std::vector<uint64_t> hashes(steps_.size());
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        const Item& it = items_[batches_[steps_[i].batch].items[steps_[i].item]];
+        hashes[i] = it.hash ^ (it.textureId * 0x9e3779b97f4a7c15ull);
+    }
+    size_t still = 0;
+    while (sameState && still < hashes.size() && still < lastStepHashes_.size() &&
+           hashes[still] == lastStepHashes_[still])
+        ++still;
+    if (still == stillSteps_) {
+        stillFrames_ = std::min(stillFrames_ + 1, 1 << 20);
+    } else {
+        stillSteps_ = still;
+        stillFrames_ = 0;
+    }
+    lastStepHashes_.swap(hashes);
+}
+
 void Renderer::checkMemoryTarget() {
     raster::Target target;
     if (!inMemory_ || memoryTarget(target))
@@ -851,14 +876,15 @@ void Renderer::checkMemoryTarget() {
 }
 
 void Renderer::drawItemsInMemory(const raster::Target& target, const Batch& batch,
-                                 const PixelRect* region, const PixelRect& clip, size_t first) {
+                                 const PixelRect* region, const PixelRect& clip, size_t first,
+                                 size_t end) {
     raster::Picture picture;
     if (batch.texture && !batch.texture->pixelsFor(*this, picture))
         return;
     const raster::Picture* source = batch.texture ? &picture : nullptr;
     const raster::Box box = boxOf(clip);
     bool drew = false;
-    for (size_t n = first; n < batch.items.size(); ++n) {
+    for (size_t n = first; n < std::min(end, batch.items.size()); ++n) {
         const Item& it = items_[batch.items[n]];
         if (region && !it.bounds.overlaps(*region))
             continue;
@@ -908,6 +934,88 @@ Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
     return {};
 }
 
+void Renderer::orderSteps() {
+    steps_.clear();
+    for (size_t k = 0; k < batchCount_; ++k)
+        for (size_t i = 0; i < batches_[k].items.size(); ++i)
+            steps_.push_back({k, i});
+}
+
+namespace {
+
+// Frames the leading items must keep still before they are drawn into a backdrop, so that a
+// list that changes near its start does not make one every frame.
+constexpr int kBackdropAfterFrames = 10;
+
+}  // namespace
+
+size_t Renderer::backdropLength() {
+    const Size out = getOutputSize();
+    bool usable = !backdropItems_.empty() && backdropItems_.size() <= steps_.size() &&
+                  backdropWidth_ == static_cast<int>(out.width) &&
+                  backdropHeight_ == static_cast<int>(out.height);
+    for (size_t i = 0; usable && i < backdropItems_.size(); ++i) {
+        const Kept& k = backdropItems_[i];
+        const Item& it = items_[batches_[steps_[i].batch].items[steps_[i].item]];
+        usable = k.hash == it.hash && k.textureId == it.textureId && k.blend == it.blend &&
+                 k.clipped == it.clipped && k.clip == it.clip && k.bounds == it.bounds &&
+                 k.vertices.size() == it.vertexCount && k.indices.size() == it.indexCount &&
+                 std::equal(k.vertices.begin(), k.vertices.end(),
+                            vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex),
+                            [](const Vertex& a, const Vertex& b) {
+                                return std::memcmp(&a, &b, sizeof(Vertex)) == 0;
+                            }) &&
+                 std::equal(k.indices.begin(), k.indices.end(),
+                            indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex));
+    }
+    if (!usable)
+        backdropItems_.clear();
+    return backdropItems_.size();
+}
+
+void Renderer::buildBackdrop(size_t length) {
+    backdropItems_.clear();
+    const Size out = getOutputSize();
+    const PixelRect whole{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    const DrawStart start = drawStartFor(whole);
+    length = std::min(length, steps_.size());
+    size_t startStep = 0;
+    while (startStep < steps_.size() &&
+           (steps_[startStep].batch != start.batch || steps_[startStep].item != start.item))
+        ++startStep;
+    if (whole.empty() || (start.covered && startStep >= length))
+        return;  // a later picture hides it all: nothing to keep
+    backdropWidth_ = whole.x1;
+    backdropHeight_ = whole.y1;
+    backdrop_.assign(static_cast<size_t>(whole.area()), 0);
+    const raster::Target target{backdrop_.data(), backdropWidth_, backdropWidth_, backdropHeight_};
+    if (!start.covered)
+        raster::fill(target, boxOf(whole), raster::pack(layout_, clearColor_));
+    // Drawn as a frame draws them; the counts are the frame's, not the backdrop's.
+    const size_t drawCalls = drawCalls_, triangles = triangles_;
+    for (size_t step = startStep; step < length;) {
+        const Step at = steps_[step];
+        const Batch& b = batches_[at.batch];
+        const size_t end = std::min(b.items.size(), at.item + (length - step));
+        drawItemsInMemory(target, b, nullptr, b.clipped ? b.clip.intersect(whole) : whole, at.item,
+                          end);
+        step += end - at.item;
+    }
+    drawCalls_ = drawCalls;
+    triangles_ = triangles;
+    for (size_t i = 0; i < length; ++i) {
+        const Item& it = items_[batches_[steps_[i].batch].items[steps_[i].item]];
+        Kept k{it.hash, it.textureId, it.blend, it.clipped, it.clip, it.bounds, {}, {}};
+        k.vertices.assign(
+            vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex),
+            vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex + it.vertexCount));
+        k.indices.assign(
+            indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex),
+            indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex + it.indexCount));
+        backdropItems_.push_back(std::move(k));
+    }
+}
+
 void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     drawCalls_ = 0;
     triangles_ = 0;
@@ -915,11 +1023,35 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     raster::Target target;
     if (!sdl_ || !memoryTarget(target))
         return;
+    orderSteps();
+    size_t kept = backdropLength();
+    if (kept == 0 && stillFrames_ >= kBackdropAfterFrames && stillSteps_ > 1) {
+        buildBackdrop(stillSteps_);
+        kept = backdropItems_.size();
+    }
+    // The flat position of each batch's first item, to tell where a region's start lies.
+    std::vector<size_t> firstStep(batchCount_ + 1, steps_.size());
+    for (size_t i = steps_.size(); i-- > 0;)
+        if (steps_[i].item == 0)
+            firstStep[steps_[i].batch] = i;
     for (const PixelRect& r : regions) {
         // Only what is drawn from the last picture that hides the whole region on shows.
-        const DrawStart start = drawStartFor(r);
-        if (!start.covered)
+        DrawStart start = drawStartFor(r);
+        const size_t at = start.covered ? firstStep[start.batch] + start.item : 0;
+        if (kept > 0 && at < kept) {
+            ++regionsFromBackdrop_;
+            // What the backdrop holds is already drawn there, the same pixels a frame makes.
+            for (int y = r.y0; y < r.y1; ++y) {
+                std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x0,
+                            backdrop_.data() + static_cast<ptrdiff_t>(y) * backdropWidth_ + r.x0,
+                            static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+            }
+            if (kept == steps_.size())
+                continue;
+            start = {steps_[kept].batch, steps_[kept].item, true};
+        } else if (!start.covered) {
             raster::fill(target, boxOf(r), raster::pack(layout_, clearColor_));
+        }
         for (size_t k = start.batch; k < batchCount_; ++k) {
             const Batch& b = batches_[k];
             if (!b.bounds.overlaps(r))
@@ -1158,6 +1290,7 @@ void Renderer::renderTargetsLost() {
 
 void Renderer::deviceLost() {
     renderTargetsLost();
+    backdropItems_.clear();
     Texture::forgetRenderer(*this);
 }
 

@@ -94,6 +94,8 @@ class Renderer {
     // Frames drawn as changed regions only, and the pixels those regions covered.
     uint64_t getFramesDrawnPartially() const { return framesPartial_; }
     uint64_t getPartialPixels() const { return partialPixels_; }
+    // Changed regions that started as a copy of the backdrop (the still leading items).
+    uint64_t getRegionsFromBackdrop() const { return regionsFromBackdrop_; }
     // The regions the last frame drew, in pixels (one rectangle, the target, for a full
     // redraw; none for a skipped frame).
     struct PixelRect {
@@ -262,7 +264,17 @@ class Renderer {
     bool memoryTarget(raster::Target& out) const;
     void checkMemoryTarget();
     void drawItemsInMemory(const raster::Target& target, const Batch& batch,
-                           const PixelRect* region, const PixelRect& clip, size_t first);
+                           const PixelRect* region, const PixelRect& clip, size_t first,
+                           size_t end = SIZE_MAX);
+    // The backdrop: the leading items of the draw order that have kept still, drawn once
+    // into a buffer of the target's size; a changed region starts as a copy of it.
+    struct Step {
+        size_t batch, item;
+    };
+    void orderSteps();
+    size_t backdropLength();
+    void buildBackdrop(size_t length);
+    void trackStillSteps(bool sameState);
     void drawRegions(const std::vector<PixelRect>& regions);
     // Where drawing `region` starts: the last item in drawing order that covers it (batch and
     // place in the batch), or the frame's start (the clear) when none does.
@@ -320,6 +332,7 @@ class Renderer {
     uint64_t framesSkipped_ = 0;
     uint64_t framesPartial_ = 0;
     uint64_t partialPixels_ = 0;
+    uint64_t regionsFromBackdrop_ = 0;
     uint64_t frameNumber_ = 0;
     // The last drawn frame: its items (texture pointers not to be followed), vertices and
     // indices, and what it was drawn with.
@@ -331,6 +344,21 @@ class Renderer {
     float lastScale_ = 0;
     Vec2 lastOrigin_;
     std::vector<PixelRect> drawnRegions_;
+    std::vector<Step> steps_;  // every item in drawing order
+    struct Kept {
+        uint64_t hash, textureId;
+        BlendMode blend;
+        bool clipped;
+        PixelRect clip, bounds;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Kept> backdropItems_;
+    std::vector<uint32_t> backdrop_;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    size_t stillSteps_ = 0;  // leading steps unchanged since the frame before
+    int stillFrames_ = 0;    // frames those steps have kept still
+    std::vector<uint64_t> lastStepHashes_;
     std::vector<BatchInfo> batchInfo_;
     // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
     bool packTextures_ = false;

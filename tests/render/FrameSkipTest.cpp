@@ -99,14 +99,20 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         EXPECT_LT(skipped, frames);
         const uint64_t partial = renderer->getFramesDrawnPartially();
         EXPECT_GT(partial, 0u) << "no frame was drawn in regions";
+        // A level's background, board and panels keep still while the cannon and the cat move.
+        if (s.frames == 0) {
+            EXPECT_GT(renderer->getRegionsFromBackdrop(), 0u) << "no region began as the backdrop";
+        }
         const engine::Size out = renderer->getOutputSize();
         const double share = partial == 0
                                  ? 0.0
                                  : static_cast<double>(renderer->getPartialPixels()) /
                                        (static_cast<double>(partial) * out.width * out.height);
         std::printf(
-            "[ %s: %d of %d frames skipped, %llu drawn in regions (%.0f %% of the frame each) ]\n",
-            s.name, skipped, frames, static_cast<unsigned long long>(partial), share * 100);
+            "[ %s: %d of %d frames skipped, %llu drawn in regions (%.0f %% of the frame "
+            "each), %llu regions from the backdrop ]\n",
+            s.name, skipped, frames, static_cast<unsigned long long>(partial), share * 100,
+            static_cast<unsigned long long>(renderer->getRegionsFromBackdrop()));
         ReplaySession::stop();
     }
 }
