@@ -164,7 +164,7 @@ Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface)
 
 void Renderer::setDrawInMemory(bool on) {
     inMemory_ = false;
-    backdropItems_.clear();
+    dropBackdrop();
     if (!on || !sdl_ || !software_ || getUploadFormat(false) == 0)
         return;
     int bpp = 0;
@@ -687,6 +687,8 @@ bool Renderer::renderScene(Node& scene) {
     bool partial = false;
     if (sameState && (skipUnchanged_ || (redrawChangedRegions_ && inMemory_))) {
         partial = findDamage(damage);
+        if (inMemory_)
+            trackStability(true);
         if (partial && damage.empty() && skipUnchanged_ && pendingScreenshot_.empty()) {
             drawnRegions_.clear();
             finishFrame(false);
@@ -695,8 +697,10 @@ bool Renderer::renderScene(Node& scene) {
         }
         partial = partial && redrawChangedRegions_ && inMemory_ && !damage.empty();
     }
-    if (inMemory_)
-        trackStillSteps(sameState);
+    if (inMemory_ && !sameState) {
+        trackStability(false);
+        dropBackdrop();
+    }
     if (partial)
         drawRegions(damage);
     else
@@ -845,26 +849,17 @@ void Renderer::drawFull() {
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-void Renderer::trackStillSteps(bool sameState) {
-    if (!sameState)
-        backdropItems_.clear();
-    orderSteps();
-    std::vector<uint64_t> hashes(steps_.size());
-    for (size_t i = 0; i < steps_.size(); ++i) {
-        const Item& it = items_[batches_[steps_[i].batch].items[steps_[i].item]];
-        hashes[i] = it.hash ^ (it.textureId * 0x9e3779b97f4a7c15ull);
+void Renderer::trackStability(bool compared) {
+    nextStableFrames_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        int frames = 0;
+        if (compared && i < newMatched_.size() && newMatched_[i]) {
+            const auto was = stableFrames_.find(items_[i].hash);
+            frames = was == stableFrames_.end() ? 1 : std::min(was->second + 1, 1 << 20);
+        }
+        nextStableFrames_[items_[i].hash] = frames;
     }
-    size_t still = 0;
-    while (sameState && still < hashes.size() && still < lastStepHashes_.size() &&
-           hashes[still] == lastStepHashes_[still])
-        ++still;
-    if (still == stillSteps_) {
-        stillFrames_ = std::min(stillFrames_ + 1, 1 << 20);
-    } else {
-        stillSteps_ = still;
-        stillFrames_ = 0;
-    }
-    lastStepHashes_.swap(hashes);
+    stableFrames_.swap(nextStableFrames_);
 }
 
 void Renderer::checkMemoryTarget() {
@@ -877,16 +872,16 @@ void Renderer::checkMemoryTarget() {
 
 void Renderer::drawItemsInMemory(const raster::Target& target, const Batch& batch,
                                  const PixelRect* region, const PixelRect& clip, size_t first,
-                                 size_t end) {
+                                 const uint8_t* skip) {
     raster::Picture picture;
     if (batch.texture && !batch.texture->pixelsFor(*this, picture))
         return;
     const raster::Picture* source = batch.texture ? &picture : nullptr;
     const raster::Box box = boxOf(clip);
     bool drew = false;
-    for (size_t n = first; n < std::min(end, batch.items.size()); ++n) {
+    for (size_t n = first; n < batch.items.size(); ++n) {
         const Item& it = items_[batch.items[n]];
-        if (region && !it.bounds.overlaps(*region))
+        if ((skip && skip[n]) || (region && !it.bounds.overlaps(*region)))
             continue;
         drew = true;
         // Quarter-turned copies go as their triangles, which land on whole texels all the same.
@@ -936,75 +931,70 @@ Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
 
 void Renderer::orderSteps() {
     steps_.clear();
-    for (size_t k = 0; k < batchCount_; ++k)
+    firstStep_.assign(batchCount_ + 1, 0);
+    for (size_t k = 0; k < batchCount_; ++k) {
+        firstStep_[k] = steps_.size();
         for (size_t i = 0; i < batches_[k].items.size(); ++i)
             steps_.push_back({k, i});
+    }
+    firstStep_[batchCount_] = steps_.size();
 }
 
 namespace {
 
-// Frames the leading items must keep still before they are drawn into a backdrop, so that a
-// list that changes near its start does not make one every frame.
+// Frames a command must keep still to go into the backdrop, and the least gap between two
+// backdrops: a board that changes all over does not make one every frame.
 constexpr int kBackdropAfterFrames = 10;
 
 }  // namespace
 
-size_t Renderer::backdropLength() {
-    const Size out = getOutputSize();
-    bool usable = !backdropItems_.empty() && backdropItems_.size() <= steps_.size() &&
-                  backdropWidth_ == static_cast<int>(out.width) &&
-                  backdropHeight_ == static_cast<int>(out.height);
-    for (size_t i = 0; usable && i < backdropItems_.size(); ++i) {
-        const Kept& k = backdropItems_[i];
-        const Item& it = items_[batches_[steps_[i].batch].items[steps_[i].item]];
-        usable = k.hash == it.hash && k.textureId == it.textureId && k.blend == it.blend &&
-                 k.clipped == it.clipped && k.clip == it.clip && k.bounds == it.bounds &&
-                 k.vertices.size() == it.vertexCount && k.indices.size() == it.indexCount &&
-                 std::equal(k.vertices.begin(), k.vertices.end(),
-                            vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex),
-                            [](const Vertex& a, const Vertex& b) {
-                                return std::memcmp(&a, &b, sizeof(Vertex)) == 0;
-                            }) &&
-                 std::equal(k.indices.begin(), k.indices.end(),
-                            indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex));
-    }
-    if (!usable)
-        backdropItems_.clear();
-    return backdropItems_.size();
+void Renderer::dropBackdrop() {
+    backdropItems_.clear();
+    backdropBuilt_ = false;
+    backdropMissed_ = 0;
 }
 
-void Renderer::buildBackdrop(size_t length) {
-    backdropItems_.clear();
+bool Renderer::keptEqual(const Kept& k, const Item& it) const {
+    return k.hash == it.hash && k.textureId == it.textureId && k.blend == it.blend &&
+           k.clipped == it.clipped && k.clip == it.clip && k.bounds == it.bounds &&
+           k.vertices.size() == it.vertexCount && k.indices.size() == it.indexCount &&
+           std::memcmp(k.vertices.data(), &vertices_[it.firstVertex],
+                       it.vertexCount * sizeof(Vertex)) == 0 &&
+           std::memcmp(k.indices.data(), &indices_[it.firstIndex], it.indexCount * sizeof(int)) ==
+               0;
+}
+
+void Renderer::buildBackdrop() {
+    dropBackdrop();
+    backdropBuilt_ = true;
+    backdropFrame_ = frameNumber_;
     const Size out = getOutputSize();
     const PixelRect whole{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    if (whole.empty())
+        return;
+    auto stable = [this](const Item& it) {
+        const auto f = stableFrames_.find(it.hash);
+        return f != stableFrames_.end() && f->second >= kBackdropAfterFrames;
+    };
     const DrawStart start = drawStartFor(whole);
-    length = std::min(length, steps_.size());
-    size_t startStep = 0;
-    while (startStep < steps_.size() &&
-           (steps_[startStep].batch != start.batch || steps_[startStep].item != start.item))
-        ++startStep;
-    if (whole.empty() || (start.covered && startStep >= length))
-        return;  // a later picture hides it all: nothing to keep
-    backdropWidth_ = whole.x1;
-    backdropHeight_ = whole.y1;
-    backdrop_.assign(static_cast<size_t>(whole.area()), 0);
-    const raster::Target target{backdrop_.data(), backdropWidth_, backdropWidth_, backdropHeight_};
-    if (!start.covered)
-        raster::fill(target, boxOf(whole), raster::pack(layout_, clearColor_));
-    // Drawn as a frame draws them; the counts are the frame's, not the backdrop's.
-    const size_t drawCalls = drawCalls_, triangles = triangles_;
-    for (size_t step = startStep; step < length;) {
-        const Step at = steps_[step];
-        const Batch& b = batches_[at.batch];
-        const size_t end = std::min(b.items.size(), at.item + (length - step));
-        drawItemsInMemory(target, b, nullptr, b.clipped ? b.clip.intersect(whole) : whole, at.item,
-                          end);
-        step += end - at.item;
-    }
-    drawCalls_ = drawCalls;
-    triangles_ = triangles;
-    for (size_t i = 0; i < length; ++i) {
-        const Item& it = items_[batches_[steps_[i].batch].items[steps_[i].item]];
+    size_t startStep = start.covered ? firstStep_[start.batch] + start.item : 0;
+    backdropFromClear_ = !start.covered || !stable(itemAt(startStep));
+    if (backdropFromClear_)
+        startStep = 0;
+    // A command kept under one that moves would show through it: what is drawn over a
+    // moving command is left out as well.
+    skipMask_.assign(steps_.size(), 1);
+    std::vector<PixelRect> moving;
+    for (size_t s = startStep; s < steps_.size(); ++s) {
+        const Item& it = itemAt(s);
+        bool keep = stable(it);
+        for (size_t m = 0; keep && m < moving.size(); ++m)
+            keep = !moving[m].overlaps(it.bounds);
+        if (!keep) {
+            moving.push_back(it.bounds);
+            continue;
+        }
+        skipMask_[s] = 0;
         Kept k{it.hash, it.textureId, it.blend, it.clipped, it.clip, it.bounds, {}, {}};
         k.vertices.assign(
             vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex),
@@ -1014,6 +1004,92 @@ void Renderer::buildBackdrop(size_t length) {
             indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex + it.indexCount));
         backdropItems_.push_back(std::move(k));
     }
+    if (backdropItems_.empty())
+        return;
+    backdropWidth_ = whole.x1;
+    backdropHeight_ = whole.y1;
+    backdrop_.assign(static_cast<size_t>(whole.area()), 0);
+    const raster::Target target{backdrop_.data(), backdropWidth_, backdropWidth_, backdropHeight_};
+    if (backdropFromClear_)
+        raster::fill(target, boxOf(whole), raster::pack(layout_, clearColor_));
+    // Drawn as a frame draws them; the counts are the frame's, not the backdrop's.
+    const size_t drawCalls = drawCalls_, triangles = triangles_;
+    for (size_t k = steps_[std::min(startStep, steps_.size() - 1)].batch; k < batchCount_; ++k) {
+        const Batch& b = batches_[k];
+        const size_t first = firstStep_[k] < startStep ? startStep - firstStep_[k] : 0;
+        drawItemsInMemory(target, b, nullptr, b.clipped ? b.clip.intersect(whole) : whole, first,
+                          &skipMask_[firstStep_[k]]);
+    }
+    drawCalls_ = drawCalls;
+    triangles_ = triangles;
+}
+
+void Renderer::matchBackdrop() {
+    stepKept_.assign(steps_.size(), -1);
+    backdropGone_.clear();
+    if (backdropItems_.empty())
+        return;
+    byHash_.clear();
+    for (size_t s = 0; s < steps_.size(); ++s)
+        byHash_.push_back({itemAt(s).hash, s});
+    std::sort(byHash_.begin(), byHash_.end());
+    // In order: a kept command matches the first equal one after the last match.
+    size_t next = 0;
+    for (size_t k = 0; k < backdropItems_.size(); ++k) {
+        const Kept& kept = backdropItems_[k];
+        auto at = std::lower_bound(byHash_.begin(), byHash_.end(),
+                                   std::pair<uint64_t, size_t>{kept.hash, next});
+        bool found = false;
+        for (; at != byHash_.end() && at->first == kept.hash; ++at) {
+            if (keptEqual(kept, itemAt(at->second))) {
+                stepKept_[at->second] = static_cast<int>(k);
+                next = at->second + 1;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            backdropGone_.push_back(k);
+    }
+    // What a region drawn from the backdrop leaves out.
+    skipMask_.resize(steps_.size());
+    for (size_t s = 0; s < steps_.size(); ++s)
+        skipMask_[s] = stepKept_[s] >= 0 ? 1 : 0;
+}
+
+bool Renderer::regionFromBackdrop(const PixelRect& r, const DrawStart& start, size_t startStep) {
+    if (backdropItems_.empty())
+        return false;
+    // The backdrop's pixels under the region's first command must be ones a frame hides too.
+    int under = -1;
+    if (start.covered) {
+        under = stepKept_[startStep];
+        if (under < 0)
+            return false;
+    } else if (!backdropFromClear_) {
+        return false;
+    }
+    for (size_t g : backdropGone_) {
+        if (static_cast<int>(g) > under && backdropItems_[g].bounds.overlaps(r))
+            return false;
+    }
+    // Commands that are not in it are drawn over it: none may lie under one that is.
+    regionNew_.clear();
+    for (size_t s = startStep; s < steps_.size(); ++s) {
+        const Item& it = itemAt(s);
+        if (!it.bounds.overlaps(r))
+            continue;
+        const PixelRect b = it.bounds.intersect(r);
+        if (stepKept_[s] < 0) {
+            regionNew_.push_back(b);
+            continue;
+        }
+        for (const PixelRect& n : regionNew_) {
+            if (n.overlaps(b))
+                return false;
+        }
+    }
+    return true;
 }
 
 void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
@@ -1024,33 +1100,31 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     if (!sdl_ || !memoryTarget(target))
         return;
     orderSteps();
-    size_t kept = backdropLength();
-    if (kept == 0 && stillFrames_ >= kBackdropAfterFrames && stillSteps_ > 1) {
-        buildBackdrop(stillSteps_);
-        kept = backdropItems_.size();
-    }
-    // The flat position of each batch's first item, to tell where a region's start lies.
-    std::vector<size_t> firstStep(batchCount_ + 1, steps_.size());
-    for (size_t i = steps_.size(); i-- > 0;)
-        if (steps_[i].item == 0)
-            firstStep[steps_[i].batch] = i;
+    const Size out = getOutputSize();
+    const uint64_t frameArea = static_cast<uint64_t>(out.width) * out.height;
+    // A new backdrop costs about one whole frame: made once the regions it could not serve
+    // have cost as much.
+    if ((!backdropBuilt_ || backdropMissed_ >= frameArea) &&
+        frameNumber_ >= backdropFrame_ + kBackdropAfterFrames)
+        buildBackdrop();
+    matchBackdrop();
     for (const PixelRect& r : regions) {
         // Only what is drawn from the last picture that hides the whole region on shows.
-        DrawStart start = drawStartFor(r);
-        const size_t at = start.covered ? firstStep[start.batch] + start.item : 0;
-        if (kept > 0 && at < kept) {
+        const DrawStart start = drawStartFor(r);
+        const size_t startStep = start.covered ? firstStep_[start.batch] + start.item : 0;
+        const bool fromBackdrop = regionFromBackdrop(r, start, startStep);
+        if (fromBackdrop) {
             ++regionsFromBackdrop_;
-            // What the backdrop holds is already drawn there, the same pixels a frame makes.
+            // The same pixels a frame makes there from the commands it holds.
             for (int y = r.y0; y < r.y1; ++y) {
                 std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x0,
                             backdrop_.data() + static_cast<ptrdiff_t>(y) * backdropWidth_ + r.x0,
                             static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
             }
-            if (kept == steps_.size())
-                continue;
-            start = {steps_[kept].batch, steps_[kept].item, true};
-        } else if (!start.covered) {
-            raster::fill(target, boxOf(r), raster::pack(layout_, clearColor_));
+        } else {
+            backdropMissed_ += static_cast<uint64_t>(r.area());
+            if (!start.covered)
+                raster::fill(target, boxOf(r), raster::pack(layout_, clearColor_));
         }
         for (size_t k = start.batch; k < batchCount_; ++k) {
             const Batch& b = batches_[k];
@@ -1059,7 +1133,8 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
             const PixelRect clip = b.clipped ? b.clip.intersect(r) : r;
             if (clip.empty())
                 continue;
-            drawItemsInMemory(target, b, &r, clip, k == start.batch ? start.item : 0);
+            drawItemsInMemory(target, b, &r, clip, k == start.batch ? start.item : 0,
+                              fromBackdrop ? &skipMask_[firstStep_[k]] : nullptr);
         }
     }
 }
@@ -1290,7 +1365,7 @@ void Renderer::renderTargetsLost() {
 
 void Renderer::deviceLost() {
     renderTargetsLost();
-    backdropItems_.clear();
+    dropBackdrop();
     Texture::forgetRenderer(*this);
 }
 

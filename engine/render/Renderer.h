@@ -94,7 +94,7 @@ class Renderer {
     // Frames drawn as changed regions only, and the pixels those regions covered.
     uint64_t getFramesDrawnPartially() const { return framesPartial_; }
     uint64_t getPartialPixels() const { return partialPixels_; }
-    // Changed regions that started as a copy of the backdrop (the still leading items).
+    // Changed regions that started as a copy of the backdrop (the commands that keep still).
     uint64_t getRegionsFromBackdrop() const { return regionsFromBackdrop_; }
     // The regions the last frame drew, in pixels (one rectangle, the target, for a full
     // redraw; none for a skipped frame).
@@ -265,16 +265,25 @@ class Renderer {
     void checkMemoryTarget();
     void drawItemsInMemory(const raster::Target& target, const Batch& batch,
                            const PixelRect* region, const PixelRect& clip, size_t first,
-                           size_t end = SIZE_MAX);
-    // The backdrop: the leading items of the draw order that have kept still, drawn once
-    // into a buffer of the target's size; a changed region starts as a copy of it.
+                           const uint8_t* skip = nullptr);
+    // The backdrop: the commands that have kept still, drawn once into a buffer of the
+    // target's size; a changed region where none of them has gone, and none lies over a
+    // command that is not in it, starts as a copy of it.
     struct Step {
         size_t batch, item;
     };
+    struct Kept;
+    struct DrawStart;
+    const Item& itemAt(size_t step) const {
+        return items_[batches_[steps_[step].batch].items[steps_[step].item]];
+    }
     void orderSteps();
-    size_t backdropLength();
-    void buildBackdrop(size_t length);
-    void trackStillSteps(bool sameState);
+    void trackStability(bool compared);
+    void dropBackdrop();
+    bool keptEqual(const Kept& k, const Item& it) const;
+    void buildBackdrop();
+    void matchBackdrop();
+    bool regionFromBackdrop(const PixelRect& r, const DrawStart& start, size_t startStep);
     void drawRegions(const std::vector<PixelRect>& regions);
     // Where drawing `region` starts: the last item in drawing order that covers it (batch and
     // place in the batch), or the frame's start (the clear) when none does.
@@ -344,7 +353,8 @@ class Renderer {
     float lastScale_ = 0;
     Vec2 lastOrigin_;
     std::vector<PixelRect> drawnRegions_;
-    std::vector<Step> steps_;  // every item in drawing order
+    std::vector<Step> steps_;        // every item in drawing order
+    std::vector<size_t> firstStep_;  // where each batch's items begin in it
     struct Kept {
         uint64_t hash, textureId;
         BlendMode blend;
@@ -356,9 +366,17 @@ class Renderer {
     std::vector<Kept> backdropItems_;
     std::vector<uint32_t> backdrop_;
     int backdropWidth_ = 0, backdropHeight_ = 0;
-    size_t stillSteps_ = 0;  // leading steps unchanged since the frame before
-    int stillFrames_ = 0;    // frames those steps have kept still
-    std::vector<uint64_t> lastStepHashes_;
+    bool backdropBuilt_ = false;
+    bool backdropFromClear_ = true;  // drawn on the clear colour, not from a whole-frame cover
+    uint64_t backdropFrame_ = 0;     // the frame it was made in
+    uint64_t backdropMissed_ = 0;    // pixels of regions since then that it could not serve
+    // Frames each command (by its hash) has kept still.
+    std::unordered_map<uint64_t, int> stableFrames_, nextStableFrames_;
+    std::vector<int> stepKept_;  // per step: the backdrop command it is, or -1
+    std::vector<size_t> backdropGone_;
+    std::vector<std::pair<uint64_t, size_t>> byHash_;
+    std::vector<uint8_t> skipMask_;
+    std::vector<PixelRect> regionNew_;
     std::vector<BatchInfo> batchInfo_;
     // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
     bool packTextures_ = false;

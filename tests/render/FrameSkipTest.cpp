@@ -99,10 +99,8 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         EXPECT_LT(skipped, frames);
         const uint64_t partial = renderer->getFramesDrawnPartially();
         EXPECT_GT(partial, 0u) << "no frame was drawn in regions";
-        // A level's background, board and panels keep still while the cannon and the cat move.
-        if (s.frames == 0) {
-            EXPECT_GT(renderer->getRegionsFromBackdrop(), 0u) << "no region began as the backdrop";
-        }
+        // The background, the board and the panels keep still while the cat and the lights move.
+        EXPECT_GT(renderer->getRegionsFromBackdrop(), 0u) << "no region began as the backdrop";
         const engine::Size out = renderer->getOutputSize();
         const double share = partial == 0
                                  ? 0.0
