@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -486,6 +487,16 @@ void Node::setAttachment(RefPtr<NodeAttachment> attachment) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+namespace {
+
+// The child lists being visited, outermost first (see visit).
+std::vector<RefPtr<Node>>& visitStack() {
+    static std::vector<RefPtr<Node>> stack;
+    return stack;
+}
+
+}  // namespace
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                  Color3B parentColor) {
     if (!visible_)
@@ -499,14 +510,24 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     const Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
 
     sortAllChildren();
-    // Copy: draw code must not be broken by a child list that changes under it.
-    auto children = children_;
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
-        children[i]->visit(renderer, world, childOpacity, childColor);
+    if (children_.empty()) {
+        draw(renderer, world, opacity, color);
+        return;
+    }
+    // Copy: draw code must not be broken by a child list that changes under it. The copies of
+    // every level share one stack (indexed, as it may grow while a child is visited), so a
+    // frame allocates nothing here.
+    std::vector<RefPtr<Node>>& stack = visitStack();
+    const size_t base = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    const size_t end = stack.size();
+    size_t i = base;
+    for (; i < end && stack[i]->localZOrder_ < 0; ++i)
+        stack[i]->visit(renderer, world, childOpacity, childColor);
     draw(renderer, world, opacity, color);
-    for (; i < children.size(); ++i)
-        children[i]->visit(renderer, world, childOpacity, childColor);
+    for (; i < end; ++i)
+        stack[i]->visit(renderer, world, childOpacity, childColor);
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/, uint8_t /*opacity*/,
