@@ -198,6 +198,7 @@ void Node::sortAllChildren() {
 // ---- transform -------------------------------------------------------------------------------
 
 void Node::markTransformDirty() {
+    toParentValid_ = false;
     if (attachment_)
         attachment_->onNodeTransformChanged();
 }
@@ -211,6 +212,7 @@ void Node::setPosition(Vec2 position) {
 void Node::setPositionFromAttachment(Vec2 position, float rotationDegrees) {
     position_ = position;
     rotation_ = rotationDegrees;
+    toParentValid_ = false;
 }
 
 void Node::setNormalizedPosition(Vec2 fraction) {
@@ -240,6 +242,7 @@ Vec2 Node::getNormalizedPosition() const {
 
 void Node::setAnchorPoint(Vec2 anchor) {
     anchorPoint_ = anchor;
+    toParentValid_ = false;
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -248,12 +251,14 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorForPosition_ = ignore;
+    toParentValid_ = false;
 }
 
 void Node::setContentSize(const Size& size) {
     if (size == contentSize_)
         return;
     contentSize_ = size;
+    toParentValid_ = false;
     for (auto& c : children_) {
         if (c->usesNormalizedPosition_)
             c->applyNormalizedPosition();
@@ -263,6 +268,7 @@ void Node::setContentSize(const Size& size) {
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
+    toParentValid_ = false;
 }
 
 void Node::setRotation(float degrees) {
@@ -271,14 +277,18 @@ void Node::setRotation(float degrees) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (toParentValid_)
+        return toParent_;
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pos = position_;
     if (ignoreAnchorForPosition_)
         pos += anchor;
-    return AffineTransform::translation(pos.x, pos.y) *
-           AffineTransform::rotation(-degreesToRadians(rotation_)) *
-           AffineTransform::scaling(scaleX_, scaleY_) *
-           AffineTransform::translation(-anchor.x, -anchor.y);
+    toParent_ = AffineTransform::translation(pos.x, pos.y) *
+                AffineTransform::rotation(-degreesToRadians(rotation_)) *
+                AffineTransform::scaling(scaleX_, scaleY_) *
+                AffineTransform::translation(-anchor.x, -anchor.y);
+    toParentValid_ = true;
+    return toParent_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
