@@ -287,11 +287,22 @@ constexpr size_t kMaxRegions = 8;
 // Regions covering more of the target than this are drawn as one full frame.
 constexpr double kMaxRegionShare = 0.55;
 
+// Runs over every vertex of every command each frame, so it takes eight bytes a step. It only
+// tells changed commands apart quickly: equal hashes are confirmed byte by byte.
 uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
+    constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+    for (; size >= 8; p += 8, size -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    if (size > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, size);
+        h = (h ^ word ^ (static_cast<uint64_t>(size) << 56)) * kMultiplier;
+        h ^= h >> 29;
     }
     return h;
 }
@@ -553,13 +564,20 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
         diffTrace_.clear();
         int found = -1;
         for (int d = 0; d <= limit && found < 0; ++d) {
-            diffTrace_.insert(diffTrace_.end(), diffV_.begin(), diffV_.end());
+            // Kept for the walk back: only the diagonals it reads, those of the last round
+            // (-(d - 1) to d - 1), which start at (d - 1)² in the trace.
+            if (d > 0)
+                diffTrace_.insert(diffTrace_.end(), diffV_.begin() + (offset - d + 1),
+                                  diffV_.begin() + (offset + d));
             for (int k = -d; k <= d; k += 2) {
                 int x = (k == -d || (k != d && diffV_[k - 1 + offset] < diffV_[k + 1 + offset]))
                             ? diffV_[k + 1 + offset]
                             : diffV_[k - 1 + offset] + 1;
                 int y = x - k;
+                // The hashes first: most pairs tried differ, and differ there.
                 while (x < a && y < b &&
+                       lastItems_[head + static_cast<size_t>(x)].hash ==
+                           items_[head + static_cast<size_t>(y)].hash &&
                        itemsEqual(lastItems_[head + static_cast<size_t>(x)],
                                   items_[head + static_cast<size_t>(y)])) {
                     ++x;
@@ -583,11 +601,11 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
             newMatched_[head + static_cast<size_t>(y)] = 1;
         };
         for (int d = found; d > 0; --d) {
-            const int* v = &diffTrace_[static_cast<size_t>(d) * static_cast<size_t>(width)];
+            // v[k] for k in -(d - 1)..d - 1.
+            const int* v = &diffTrace_[static_cast<size_t>((d - 1) * (d - 1) + d - 1)];
             const int k = x - y;
-            const int prevK =
-                (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? k + 1 : k - 1;
-            const int prevX = v[prevK + offset];
+            const int prevK = (k == -d || (k != d && v[k - 1] < v[k + 1])) ? k + 1 : k - 1;
+            const int prevX = v[prevK];
             const int prevY = prevX - prevK;
             while (x > prevX && y > prevY)
                 match();
