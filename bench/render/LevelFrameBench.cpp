@@ -2,7 +2,8 @@
 // one tests/render/LevelBatchingTest names) in a 540 x 960 phone window, the size
 // scripts/measure plays in, then drawn as the game draws it:
 //
-//   LevelFrame/software     a full redraw on the software renderer
+//   LevelFrame/software     a full redraw on the software renderer, drawn by the engine
+//   LevelFrame/software-sdl the same, drawn by SDL's software renderer instead
 //   LevelFrame/gpu          a full redraw on the desktop GL renderer, images packed into one
 //                           page; needs a display (xvfb-run -a build/release/bench/starpop_bench
 //                           --benchmark_filter=Level), skipped without one
@@ -81,7 +82,7 @@ void tearDown(std::unique_ptr<GameHarness>& harness) {
     setLogSink(nullptr, nullptr);
 }
 
-void BM_LevelFrameSoftware(benchmark::State& state) {
+void levelFrameSoftware(benchmark::State& state, bool inMemory) {
     std::string error;
     auto harness = replayTo(kBusiestFrame, error);
     if (!harness) {
@@ -89,12 +90,18 @@ void BM_LevelFrameSoftware(benchmark::State& state) {
         return;
     }
     Renderer* renderer = harness->director()->getRenderer();
+    renderer->setDrawInMemory(inMemory);
     for (auto _ : state)
         renderer->drawFrame(*harness->scene());
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawCallCount());
     tearDown(harness);
 }
-BENCHMARK(BM_LevelFrameSoftware)->Name("LevelFrame/software")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelFrameSoftware, engine, true)
+    ->Name("LevelFrame/software")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelFrameSoftware, sdl, false)
+    ->Name("LevelFrame/software-sdl")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameGpu(benchmark::State& state) {
     const AcceleratedWindow window(state, 540, 960);

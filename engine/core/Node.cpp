@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -197,6 +198,7 @@ void Node::sortAllChildren() {
 // ---- transform -------------------------------------------------------------------------------
 
 void Node::markTransformDirty() {
+    toParentValid_ = false;
     if (attachment_)
         attachment_->onNodeTransformChanged();
 }
@@ -210,6 +212,7 @@ void Node::setPosition(Vec2 position) {
 void Node::setPositionFromAttachment(Vec2 position, float rotationDegrees) {
     position_ = position;
     rotation_ = rotationDegrees;
+    toParentValid_ = false;
 }
 
 void Node::setNormalizedPosition(Vec2 fraction) {
@@ -239,6 +242,7 @@ Vec2 Node::getNormalizedPosition() const {
 
 void Node::setAnchorPoint(Vec2 anchor) {
     anchorPoint_ = anchor;
+    toParentValid_ = false;
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -247,12 +251,14 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorForPosition_ = ignore;
+    toParentValid_ = false;
 }
 
 void Node::setContentSize(const Size& size) {
     if (size == contentSize_)
         return;
     contentSize_ = size;
+    toParentValid_ = false;
     for (auto& c : children_) {
         if (c->usesNormalizedPosition_)
             c->applyNormalizedPosition();
@@ -262,6 +268,7 @@ void Node::setContentSize(const Size& size) {
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
+    toParentValid_ = false;
 }
 
 void Node::setRotation(float degrees) {
@@ -270,14 +277,18 @@ void Node::setRotation(float degrees) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (toParentValid_)
+        return toParent_;
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 pos = position_;
     if (ignoreAnchorForPosition_)
         pos += anchor;
-    return AffineTransform::translation(pos.x, pos.y) *
-           AffineTransform::rotation(-degreesToRadians(rotation_)) *
-           AffineTransform::scaling(scaleX_, scaleY_) *
-           AffineTransform::translation(-anchor.x, -anchor.y);
+    toParent_ = AffineTransform::translation(pos.x, pos.y) *
+                AffineTransform::rotation(-degreesToRadians(rotation_)) *
+                AffineTransform::scaling(scaleX_, scaleY_) *
+                AffineTransform::translation(-anchor.x, -anchor.y);
+    toParentValid_ = true;
+    return toParent_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -486,6 +497,16 @@ void Node::setAttachment(RefPtr<NodeAttachment> attachment) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+namespace {
+
+// The child lists being visited, outermost first (see visit).
+std::vector<RefPtr<Node>>& visitStack() {
+    static std::vector<RefPtr<Node>> stack;
+    return stack;
+}
+
+}  // namespace
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                  Color3B parentColor) {
     if (!visible_)
@@ -499,14 +520,24 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     const Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
 
     sortAllChildren();
-    // Copy: draw code must not be broken by a child list that changes under it.
-    auto children = children_;
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
-        children[i]->visit(renderer, world, childOpacity, childColor);
+    if (children_.empty()) {
+        draw(renderer, world, opacity, color);
+        return;
+    }
+    // Copy: draw code must not be broken by a child list that changes under it. The copies of
+    // every level share one stack (indexed, as it may grow while a child is visited), so a
+    // frame allocates nothing here.
+    std::vector<RefPtr<Node>>& stack = visitStack();
+    const size_t base = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    const size_t end = stack.size();
+    size_t i = base;
+    for (; i < end && stack[i]->localZOrder_ < 0; ++i)
+        stack[i]->visit(renderer, world, childOpacity, childColor);
     draw(renderer, world, opacity, color);
-    for (; i < children.size(); ++i)
-        children[i]->visit(renderer, world, childOpacity, childColor);
+    for (; i < end; ++i)
+        stack[i]->visit(renderer, world, childOpacity, childColor);
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/, uint8_t /*opacity*/,

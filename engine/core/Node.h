@@ -251,6 +251,10 @@ class Node : public Ref {
     float scaleY_ = 1.f;
     float rotation_ = 0.f;
     bool ignoreAnchorForPosition_ = false;
+    // getNodeToParentTransform() as last computed; every setter of the values above clears
+    // it. Drawing and physics ask for it every frame, mostly of nodes that did not move.
+    mutable AffineTransform toParent_;
+    mutable bool toParentValid_ = false;
     bool visible_ = true;
 
     uint8_t opacity_ = 255;

@@ -386,9 +386,13 @@ void Application::handleEvent(const SDL_Event& e) {
             enterForeground();
             return;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
             if (view_ && view_->getRenderer())
                 view_->getRenderer()->renderTargetsLost();
+            needsRender_ = true;
+            return;
+        case SDL_RENDER_DEVICE_RESET:
+            if (view_ && view_->getRenderer())
+                view_->getRenderer()->deviceLost();
             needsRender_ = true;
             return;
         case SDL_WINDOWEVENT:

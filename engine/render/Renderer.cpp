@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -152,10 +154,48 @@ bool copyableQuad(const Vertex (&v)[4], int textureWidth, int textureHeight, Qua
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), software_(isSoftware(sdl)) {
     setPackTextures(!software_);
+    setDrawInMemory(true);
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* ownedSurface)
-    : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true), software_(isSoftware(sdl)) {}
+    : sdl_(sdl), ownedSurface_(ownedSurface), ownsRenderer_(true), software_(isSoftware(sdl)) {
+    setDrawInMemory(true);
+}
+
+void Renderer::setDrawInMemory(bool on) {
+    inMemory_ = false;
+    dropBackdrop();
+    if (!on || !sdl_ || !software_ || getUploadFormat(false) == 0)
+        return;
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(getUploadFormat(false), &bpp, &r, &g, &b, &a) || bpp != 32)
+        return;
+    auto shift = [](Uint32 mask) { return mask ? std::countr_zero(mask) : 0; };
+    layout_ = {shift(r), shift(g), shift(b), shift(a)};
+    inMemory_ = true;
+    packTextures_ = false;
+    dropPages();
+    // Pictures uploaded for the other way of drawing are of no use now.
+    Texture::forgetRenderer(*this);
+    lastFrameValid_ = false;
+}
+
+bool Renderer::memoryTarget(raster::Target& out) const {
+    SDL_Surface* surface = ownedSurface_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(sdl_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    // Only a surface in the layout the pictures were stored in, and one that needs no lock.
+    if (!surface || surface->format->format != targetFormat_ || SDL_MUSTLOCK(surface))
+        return false;
+    out.pixels = static_cast<uint32_t*>(surface->pixels);
+    out.pitch = surface->pitch / 4;
+    out.width = surface->w;
+    out.height = surface->h;
+    return true;
+}
 
 std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
@@ -180,8 +220,6 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
 
 Renderer::~Renderer() {
     if (sdl_) {
-        dropScaledCopies();
-        dropFadedCopies(false);
         dropPages();
     }
     Texture::forgetRenderer(*this);
@@ -248,14 +286,23 @@ constexpr int kMaxEdits = 160;
 constexpr size_t kMaxRegions = 8;
 // Regions covering more of the target than this are drawn as one full frame.
 constexpr double kMaxRegionShare = 0.55;
-// Scaled copies kept for partial drawing, as a share of the target's own bytes.
-constexpr size_t kScaledCopyBudgetTargets = 2;
 
+// Runs over every vertex of every command each frame, so it takes eight bytes a step. It only
+// tells changed commands apart quickly: equal hashes are confirmed byte by byte.
 uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
+    constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+    for (; size >= 8; p += 8, size -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    if (size > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, size);
+        h = (h ^ word ^ (static_cast<uint64_t>(size) << 56)) * kMultiplier;
+        h ^= h >> 29;
     }
     return h;
 }
@@ -277,7 +324,10 @@ Renderer::ViewMapping Renderer::currentMapping() {
 
 void Renderer::prepareFrame(const ViewMapping& m) {
     ++frameNumber_;
-    frameInexact_ = false;
+    // At a new screen scale pictures are stored again under new identities: their places in
+    // the shared pages would never be drawn from again, and the pages would fill up.
+    if (!pages_.empty() && lastScale_ != 0 && m.scale != lastScale_)
+        dropPages();
     sorted_ = commands_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
@@ -341,7 +391,7 @@ void Renderer::prepareFrame(const ViewMapping& m) {
         // The upload first: a picture stored again at a new screen scale changes its stored
         // size and draw identity, which everything below reads.
         if (c.texture && sdl_)
-            c.texture->deviceTextureFor(*this);
+            c.texture->uploadFor(*this);
         Item item{};
         item.texture = c.texture;
         item.textureId = c.texture ? c.texture->getDrawIdentity() : 0;
@@ -391,23 +441,13 @@ void Renderer::prepareFrame(const ViewMapping& m) {
                              static_cast<float>(copy.angle),
                              static_cast<uint8_t>(copy.flip),
                              {copy.color.r, copy.color.g, copy.color.b, copy.color.a}};
-            item.scaledCopy = copy.angle == 0 && copy.flip == SDL_FLIP_NONE &&
-                              (copy.src.w != static_cast<int>(copy.dst.w) ||
-                               copy.src.h != static_cast<int>(copy.dst.h));
             const PixelRect dst{static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y),
                                 static_cast<int>(copy.dst.x + copy.dst.w),
                                 static_cast<int>(copy.dst.y + copy.dst.h)};
-            item.cutByClip =
-                item.scaledCopy && item.clipped && !item.clip.intersect(target).contains(dst);
-            item.drawWhole = item.cutByClip;
-            item.faded = copy.angle == 0 && copy.flip == SDL_FLIP_NONE && copy.color.a < 255 &&
-                         c.blend == BlendMode::Normal &&
-                         copy.src.w == static_cast<int>(copy.dst.w) &&
-                         copy.src.h == static_cast<int>(copy.dst.h);
             // Source-over or a copy of an opaque picture at full alpha leaves nothing of what
             // is under it; only an upright copy is known to fill its rectangle exactly.
             if (copy.angle == 0 && copy.color.a == 255 && c.blend != BlendMode::Additive &&
-                c.texture->isOpaque() && c.texture->deviceTextureFor(*this))
+                c.texture->isOpaque() && c.texture->uploadFor(*this))
                 item.covers = dst.intersect(item.clip).intersect(target);
         } else if (place) {
             const Page& page = pages_[static_cast<size_t>(place->page)];
@@ -524,13 +564,20 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
         diffTrace_.clear();
         int found = -1;
         for (int d = 0; d <= limit && found < 0; ++d) {
-            diffTrace_.insert(diffTrace_.end(), diffV_.begin(), diffV_.end());
+            // Kept for the walk back: only the diagonals it reads, those of the last round
+            // (-(d - 1) to d - 1), which start at (d - 1)² in the trace.
+            if (d > 0)
+                diffTrace_.insert(diffTrace_.end(), diffV_.begin() + (offset - d + 1),
+                                  diffV_.begin() + (offset + d));
             for (int k = -d; k <= d; k += 2) {
                 int x = (k == -d || (k != d && diffV_[k - 1 + offset] < diffV_[k + 1 + offset]))
                             ? diffV_[k + 1 + offset]
                             : diffV_[k - 1 + offset] + 1;
                 int y = x - k;
+                // The hashes first: most pairs tried differ, and differ there.
                 while (x < a && y < b &&
+                       lastItems_[head + static_cast<size_t>(x)].hash ==
+                           items_[head + static_cast<size_t>(y)].hash &&
                        itemsEqual(lastItems_[head + static_cast<size_t>(x)],
                                   items_[head + static_cast<size_t>(y)])) {
                     ++x;
@@ -554,11 +601,11 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
             newMatched_[head + static_cast<size_t>(y)] = 1;
         };
         for (int d = found; d > 0; --d) {
-            const int* v = &diffTrace_[static_cast<size_t>(d) * static_cast<size_t>(width)];
+            // v[k] for k in -(d - 1)..d - 1.
+            const int* v = &diffTrace_[static_cast<size_t>((d - 1) * (d - 1) + d - 1)];
             const int k = x - y;
-            const int prevK =
-                (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? k + 1 : k - 1;
-            const int prevX = v[prevK + offset];
+            const int prevK = (k == -d || (k != d && v[k - 1] < v[k + 1])) ? k + 1 : k - 1;
+            const int prevX = v[prevK];
             const int prevY = prevX - prevK;
             while (x > prevX && y > prevY)
                 match();
@@ -610,16 +657,6 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
                 }
             }
         }
-        for (const Item& it : items_) {
-            if (!it.drawWhole)
-                continue;
-            for (PixelRect& r : rects) {
-                if (r.overlaps(it.bounds) && !r.contains(it.bounds)) {
-                    r = r.unite(it.bounds);
-                    changed = true;
-                }
-            }
-        }
         while (rects.size() > kMaxRegions) {
             size_t bi = 0, bj = 1;
             int64_t best = std::numeric_limits<int64_t>::max();
@@ -646,6 +683,7 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
 }
 
 void Renderer::drawFrame(Node& scene) {
+    checkMemoryTarget();
     scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
     prepareFrame(currentMapping());
     drawFull();
@@ -658,21 +696,28 @@ void Renderer::present() {
 }
 
 bool Renderer::renderScene(Node& scene) {
+    checkMemoryTarget();
     scene.visit(*this, AffineTransform::identity(), 255, Color3B::WHITE);
     const ViewMapping m = currentMapping();
     prepareFrame(m);
     const bool sameState = sameStateAsLastFrame(m);
     std::vector<PixelRect> damage;
     bool partial = false;
-    if (sameState && (skipUnchanged_ || (redrawChangedRegions_ && software_))) {
+    if (sameState && (skipUnchanged_ || (redrawChangedRegions_ && inMemory_))) {
         partial = findDamage(damage);
+        if (inMemory_)
+            trackStability(true);
         if (partial && damage.empty() && skipUnchanged_ && pendingScreenshot_.empty()) {
             drawnRegions_.clear();
             finishFrame(false);
             ++framesSkipped_;
             return false;
         }
-        partial = partial && redrawChangedRegions_ && software_ && !damage.empty();
+        partial = partial && redrawChangedRegions_ && inMemory_ && !damage.empty();
+    }
+    if (inMemory_ && !sameState) {
+        trackStability(false);
+        dropBackdrop();
     }
     if (partial)
         drawRegions(damage);
@@ -725,13 +770,11 @@ void Renderer::finishFrame(bool drawn) {
         const ViewMapping m = currentMapping();
         lastScale_ = m.scale;
         lastOrigin_ = m.origin;
-        lastFrameValid_ = !frameInexact_;
+        lastFrameValid_ = true;
         lastDrawCalls_ = drawCalls_;
         lastTriangles_ = triangles_;
         if (recordBatches_)
             recordBatchInfo();
-        if (sdl_)
-            dropFadedCopies(true);
     }
     discardQueued();
 }
@@ -783,6 +826,14 @@ void Renderer::setClip(const PixelRect* clip) {
     SDL_RenderSetClipRect(sdl_, &px);
 }
 
+namespace {
+
+raster::Box boxOf(const Renderer::PixelRect& r) {
+    return {r.x0, r.y0, r.x1, r.y1};
+}
+
+}  // namespace
+
 void Renderer::drawFull() {
     drawCalls_ = 0;
     triangles_ = 0;
@@ -791,6 +842,18 @@ void Renderer::drawFull() {
     if (!sdl_)
         return;
     const DrawStart start = drawStartFor(drawnRegions_.front());
+    raster::Target target;
+    if (inMemory_ && memoryTarget(target)) {
+        const PixelRect whole = drawnRegions_.front();
+        if (!start.covered)
+            raster::fill(target, boxOf(whole), raster::pack(layout_, clearColor_));
+        for (size_t k = start.batch; k < batchCount_; ++k) {
+            const Batch& b = batches_[k];
+            drawItemsInMemory(target, b, nullptr, b.clipped ? b.clip.intersect(whole) : whole,
+                              k == start.batch ? start.item : 0);
+        }
+        return;
+    }
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (!start.covered) {
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -802,6 +865,73 @@ void Renderer::drawFull() {
         drawBatch(b, nullptr, b.clipped ? &b.clip : nullptr, k == start.batch ? start.item : 0);
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::trackStability(bool compared) {
+    nextStableFrames_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        int frames = 0;
+        if (compared && i < newMatched_.size() && newMatched_[i]) {
+            const auto was = stableFrames_.find(items_[i].hash);
+            frames = was == stableFrames_.end() ? 1 : std::min(was->second + 1, 1 << 20);
+        }
+        nextStableFrames_[items_[i].hash] = frames;
+    }
+    stableFrames_.swap(nextStableFrames_);
+}
+
+void Renderer::checkMemoryTarget() {
+    raster::Target target;
+    if (!inMemory_ || memoryTarget(target))
+        return;
+    ENGINE_LOGW("Renderer: the window's surface cannot be drawn into; SDL draws from now on");
+    setDrawInMemory(false);
+}
+
+void Renderer::drawItemsInMemory(const raster::Target& target, const Batch& batch,
+                                 const PixelRect* region, const PixelRect& clip, size_t first,
+                                 const uint8_t* skip) {
+    raster::Picture picture;
+    if (batch.texture && !batch.texture->pixelsFor(*this, picture))
+        return;
+    const raster::Picture* source = batch.texture ? &picture : nullptr;
+    const raster::Box box = boxOf(clip);
+    bool drew = false;
+    for (size_t n = first; n < batch.items.size(); ++n) {
+        const Item& it = items_[batch.items[n]];
+        if ((skip && skip[n]) || (region && !it.bounds.overlaps(*region)))
+            continue;
+        drew = true;
+        // Quarter-turned copies go as their triangles, which land on whole texels all the same.
+        if (it.copy && it.copyRect.angle == 0 && source) {
+            const CopyRect& c = it.copyRect;
+            BlendMode blend = it.blend;
+            if (blend == BlendMode::Normal && source->opaque && c.color.a == 255)
+                blend = BlendMode::None;
+            const raster::Box src{c.srcX, c.srcY, c.srcX + c.srcW, c.srcY + c.srcH};
+            const bool flipX = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
+            const bool flipY = (c.flip & SDL_FLIP_VERTICAL) != 0;
+            if (c.srcW == static_cast<int>(c.dstW) && c.srcH == static_cast<int>(c.dstH)) {
+                raster::copy(target, box, *source,
+                             {src, static_cast<int>(c.dstX), static_cast<int>(c.dstY), flipX, flipY,
+                              c.color, blend},
+                             layout_);
+            } else {
+                const bool linear = batch.texture->getFilter() == Texture::Filter::Linear;
+                raster::stretch(
+                    target, box, *source,
+                    {src, c.dstX, c.dstY, c.dstW, c.dstH, flipX, flipY, linear, c.color, blend},
+                    layout_);
+            }
+            triangles_ += 2;
+            continue;
+        }
+        raster::triangles(target, box, source, &pixelVertices_[it.firstVertex], it.vertexCount,
+                          &indices_[it.firstIndex], it.indexCount, it.blend, layout_);
+        triangles_ += it.indexCount / 3;
+    }
+    if (drew)
+        ++drawCalls_;
 }
 
 Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
@@ -817,23 +947,202 @@ Renderer::DrawStart Renderer::drawStartFor(const PixelRect& region) const {
     return {};
 }
 
+void Renderer::orderSteps() {
+    steps_.clear();
+    firstStep_.assign(batchCount_ + 1, 0);
+    for (size_t k = 0; k < batchCount_; ++k) {
+        firstStep_[k] = steps_.size();
+        for (size_t i = 0; i < batches_[k].items.size(); ++i)
+            steps_.push_back({k, i});
+    }
+    firstStep_[batchCount_] = steps_.size();
+}
+
+namespace {
+
+// Frames a command must keep still to go into the backdrop, and the least gap between two
+// backdrops: a board that changes all over does not make one every frame.
+constexpr int kBackdropAfterFrames = 10;
+
+}  // namespace
+
+void Renderer::dropBackdrop() {
+    backdropItems_.clear();
+    backdropBuilt_ = false;
+    backdropMissed_ = 0;
+}
+
+bool Renderer::keptEqual(const Kept& k, const Item& it) const {
+    return k.hash == it.hash && k.textureId == it.textureId && k.blend == it.blend &&
+           k.clipped == it.clipped && k.clip == it.clip && k.bounds == it.bounds &&
+           k.vertices.size() == it.vertexCount && k.indices.size() == it.indexCount &&
+           std::memcmp(k.vertices.data(), &vertices_[it.firstVertex],
+                       it.vertexCount * sizeof(Vertex)) == 0 &&
+           std::memcmp(k.indices.data(), &indices_[it.firstIndex], it.indexCount * sizeof(int)) ==
+               0;
+}
+
+void Renderer::buildBackdrop() {
+    dropBackdrop();
+    backdropBuilt_ = true;
+    backdropFrame_ = frameNumber_;
+    const Size out = getOutputSize();
+    const PixelRect whole{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    if (whole.empty())
+        return;
+    auto stable = [this](const Item& it) {
+        const auto f = stableFrames_.find(it.hash);
+        return f != stableFrames_.end() && f->second >= kBackdropAfterFrames;
+    };
+    const DrawStart start = drawStartFor(whole);
+    size_t startStep = start.covered ? firstStep_[start.batch] + start.item : 0;
+    backdropFromClear_ = !start.covered || !stable(itemAt(startStep));
+    if (backdropFromClear_)
+        startStep = 0;
+    // A command kept under one that moves would show through it: what is drawn over a
+    // moving command is left out as well.
+    skipMask_.assign(steps_.size(), 1);
+    std::vector<PixelRect> moving;
+    for (size_t s = startStep; s < steps_.size(); ++s) {
+        const Item& it = itemAt(s);
+        bool keep = stable(it);
+        for (size_t m = 0; keep && m < moving.size(); ++m)
+            keep = !moving[m].overlaps(it.bounds);
+        if (!keep) {
+            moving.push_back(it.bounds);
+            continue;
+        }
+        skipMask_[s] = 0;
+        Kept k{it.hash, it.textureId, it.blend, it.clipped, it.clip, it.bounds, {}, {}};
+        k.vertices.assign(
+            vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex),
+            vertices_.begin() + static_cast<std::ptrdiff_t>(it.firstVertex + it.vertexCount));
+        k.indices.assign(
+            indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex),
+            indices_.begin() + static_cast<std::ptrdiff_t>(it.firstIndex + it.indexCount));
+        backdropItems_.push_back(std::move(k));
+    }
+    if (backdropItems_.empty())
+        return;
+    backdropWidth_ = whole.x1;
+    backdropHeight_ = whole.y1;
+    backdrop_.assign(static_cast<size_t>(whole.area()), 0);
+    const raster::Target target{backdrop_.data(), backdropWidth_, backdropWidth_, backdropHeight_};
+    if (backdropFromClear_)
+        raster::fill(target, boxOf(whole), raster::pack(layout_, clearColor_));
+    // Drawn as a frame draws them; the counts are the frame's, not the backdrop's.
+    const size_t drawCalls = drawCalls_, triangles = triangles_;
+    for (size_t k = steps_[std::min(startStep, steps_.size() - 1)].batch; k < batchCount_; ++k) {
+        const Batch& b = batches_[k];
+        const size_t first = firstStep_[k] < startStep ? startStep - firstStep_[k] : 0;
+        drawItemsInMemory(target, b, nullptr, b.clipped ? b.clip.intersect(whole) : whole, first,
+                          &skipMask_[firstStep_[k]]);
+    }
+    drawCalls_ = drawCalls;
+    triangles_ = triangles;
+}
+
+void Renderer::matchBackdrop() {
+    stepKept_.assign(steps_.size(), -1);
+    backdropGone_.clear();
+    if (backdropItems_.empty())
+        return;
+    byHash_.clear();
+    for (size_t s = 0; s < steps_.size(); ++s)
+        byHash_.push_back({itemAt(s).hash, s});
+    std::sort(byHash_.begin(), byHash_.end());
+    // In order: a kept command matches the first equal one after the last match.
+    size_t next = 0;
+    for (size_t k = 0; k < backdropItems_.size(); ++k) {
+        const Kept& kept = backdropItems_[k];
+        auto at = std::lower_bound(byHash_.begin(), byHash_.end(),
+                                   std::pair<uint64_t, size_t>{kept.hash, next});
+        bool found = false;
+        for (; at != byHash_.end() && at->first == kept.hash; ++at) {
+            if (keptEqual(kept, itemAt(at->second))) {
+                stepKept_[at->second] = static_cast<int>(k);
+                next = at->second + 1;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            backdropGone_.push_back(k);
+    }
+    // What a region drawn from the backdrop leaves out.
+    skipMask_.resize(steps_.size());
+    for (size_t s = 0; s < steps_.size(); ++s)
+        skipMask_[s] = stepKept_[s] >= 0 ? 1 : 0;
+}
+
+bool Renderer::regionFromBackdrop(const PixelRect& r, const DrawStart& start, size_t startStep) {
+    if (backdropItems_.empty())
+        return false;
+    // The backdrop's pixels under the region's first command must be ones a frame hides too.
+    int under = -1;
+    if (start.covered) {
+        under = stepKept_[startStep];
+        if (under < 0)
+            return false;
+    } else if (!backdropFromClear_) {
+        return false;
+    }
+    for (size_t g : backdropGone_) {
+        if (static_cast<int>(g) > under && backdropItems_[g].bounds.overlaps(r))
+            return false;
+    }
+    // Commands that are not in it are drawn over it: none may lie under one that is.
+    regionNew_.clear();
+    for (size_t s = startStep; s < steps_.size(); ++s) {
+        const Item& it = itemAt(s);
+        if (!it.bounds.overlaps(r))
+            continue;
+        const PixelRect b = it.bounds.intersect(r);
+        if (stepKept_[s] < 0) {
+            regionNew_.push_back(b);
+            continue;
+        }
+        for (const PixelRect& n : regionNew_) {
+            if (n.overlaps(b))
+                return false;
+        }
+    }
+    return true;
+}
+
 void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
     drawCalls_ = 0;
     triangles_ = 0;
     drawnRegions_ = regions;
-    if (!sdl_)
+    raster::Target target;
+    if (!sdl_ || !memoryTarget(target))
         return;
+    orderSteps();
+    const Size out = getOutputSize();
+    const uint64_t frameArea = static_cast<uint64_t>(out.width) * out.height;
+    // A new backdrop costs about one whole frame: made once the regions it could not serve
+    // have cost as much.
+    if ((!backdropBuilt_ || backdropMissed_ >= frameArea) &&
+        frameNumber_ >= backdropFrame_ + kBackdropAfterFrames)
+        buildBackdrop();
+    matchBackdrop();
     for (const PixelRect& r : regions) {
         // Only what is drawn from the last picture that hides the whole region on shows.
         const DrawStart start = drawStartFor(r);
-        if (!start.covered) {
-            // A clear ignores the clip; fill the region instead, with the same pixel value.
-            SDL_RenderSetClipRect(sdl_, nullptr);
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b,
-                                   clearColor_.a);
-            const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-            SDL_RenderFillRect(sdl_, &fill);
+        const size_t startStep = start.covered ? firstStep_[start.batch] + start.item : 0;
+        const bool fromBackdrop = regionFromBackdrop(r, start, startStep);
+        if (fromBackdrop) {
+            ++regionsFromBackdrop_;
+            // The same pixels a frame makes there from the commands it holds.
+            for (int y = r.y0; y < r.y1; ++y) {
+                std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x0,
+                            backdrop_.data() + static_cast<ptrdiff_t>(y) * backdropWidth_ + r.x0,
+                            static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+            }
+        } else {
+            backdropMissed_ += static_cast<uint64_t>(r.area());
+            if (!start.covered)
+                raster::fill(target, boxOf(r), raster::pack(layout_, clearColor_));
         }
         for (size_t k = start.batch; k < batchCount_; ++k) {
             const Batch& b = batches_[k];
@@ -842,10 +1151,10 @@ void Renderer::drawRegions(const std::vector<PixelRect>& regions) {
             const PixelRect clip = b.clipped ? b.clip.intersect(r) : r;
             if (clip.empty())
                 continue;
-            drawBatch(b, &r, &clip, k == start.batch ? start.item : 0);
+            drawItemsInMemory(target, b, &r, clip, k == start.batch ? start.item : 0,
+                              fromBackdrop ? &skipMask_[firstStep_[k]] : nullptr);
         }
     }
-    SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
@@ -886,36 +1195,16 @@ void Renderer::drawBatch(const Batch& batch, const PixelRect* region, const Pixe
         if (it.copy) {
             submitBatch(device);
             const CopyRect& c = it.copyRect;
-            const PixelRect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY),
-                                static_cast<int>(c.dstX + c.dstW),
-                                static_cast<int>(c.dstY + c.dstH)};
-            bool scaled = false;
-            if (region && it.scaledCopy && !it.drawWhole && !clip->contains(dst)) {
-                scaled = drawScaledCopy(it, device, batch.blend);
-                setClip(clip);
+            const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
+            const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
+            SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(device, c.color.a);
+            if (SDL_RenderCopyExF(sdl_, device, &src, &dstF, c.angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(c.flip)) != 0) {
+                ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
             }
-            if (!scaled && it.faded) {
-                SDL_Texture* faded = fadedCopyFor(it, device);
-                setClip(clip);
-                if (faded) {
-                    const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
-                    if (SDL_RenderCopyF(sdl_, faded, nullptr, &dstF) != 0)
-                        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-                    scaled = true;
-                }
-            }
-            if (!scaled) {
-                const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
-                const SDL_FRect dstF{c.dstX, c.dstY, c.dstW, c.dstH};
-                SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
-                SDL_SetTextureAlphaMod(device, c.color.a);
-                if (SDL_RenderCopyExF(sdl_, device, &src, &dstF, c.angle, nullptr,
-                                      static_cast<SDL_RendererFlip>(c.flip)) != 0) {
-                    ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-                }
-                SDL_SetTextureColorMod(device, 255, 255, 255);
-                SDL_SetTextureAlphaMod(device, 255);
-            }
+            SDL_SetTextureColorMod(device, 255, 255, 255);
+            SDL_SetTextureAlphaMod(device, 255);
             triangles_ += 2;
             continue;
         }
@@ -948,140 +1237,6 @@ void Renderer::submitBatch(SDL_Texture* device) {
     batchIndices_.clear();
 }
 
-// A scaled copy cut by a region: SDL would scale only the part inside, sampling it anew.
-// Scaled whole into a texture of its drawn size (as SDL itself does at the target's edges)
-// and copied from there one to one, the part is exactly the part of the whole.
-bool Renderer::drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend) {
-    const CopyRect& c = item.copyRect;
-    SDL_Texture* scaled = scaledCopyFor(item, device);
-    SDL_SetTextureBlendMode(device, sdlBlend(blend));
-    if (!scaled) {
-        if (!warnedScaledCopy_)
-            ENGINE_LOGW("Renderer: no scaled copy (%s); the next frame is drawn whole",
-                        SDL_GetError());
-        warnedScaledCopy_ = true;
-        // Drawn as SDL draws it, a pixel off here and there at the region's edge.
-        frameInexact_ = true;
-        return false;
-    }
-    SDL_SetTextureBlendMode(scaled, sdlBlend(blend));
-    SDL_SetTextureColorMod(scaled, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(scaled, c.color.a);
-    const SDL_Rect dst{static_cast<int>(c.dstX), static_cast<int>(c.dstY), static_cast<int>(c.dstW),
-                       static_cast<int>(c.dstH)};
-    if (SDL_RenderCopy(sdl_, scaled, nullptr, &dst) != 0)
-        ENGINE_LOGW("Renderer: copy refused: %s", SDL_GetError());
-    return true;
-}
-
-SDL_Texture* Renderer::scaledCopyFor(const Item& item, SDL_Texture* device) {
-    const CopyRect& c = item.copyRect;
-    const int w = static_cast<int>(c.dstW), h = static_cast<int>(c.dstH);
-    for (ScaledCopy& s : scaledCopies_) {
-        if (s.textureId == item.textureId && s.page == item.page && s.srcX == c.srcX &&
-            s.srcY == c.srcY && s.srcW == c.srcW && s.srcH == c.srcH && s.w == w && s.h == h) {
-            s.lastUsed = frameNumber_;
-            return s.target;
-        }
-    }
-    Uint32 format = 0;
-    if (SDL_QueryTexture(device, &format, nullptr, nullptr, nullptr) != 0)
-        return nullptr;
-    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    const Size out = getOutputSize();
-    const size_t budget = kScaledCopyBudgetTargets * static_cast<size_t>(out.width) *
-                          static_cast<size_t>(out.height) * 4;
-    // Least recently used go first; what is in use this frame stays.
-    while (scaledCopyBytes_ + bytes > budget && !scaledCopies_.empty()) {
-        auto oldest = std::min_element(
-            scaledCopies_.begin(), scaledCopies_.end(),
-            [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUsed < b.lastUsed; });
-        if (oldest->lastUsed == frameNumber_)
-            break;
-        SDL_DestroyTexture(oldest->target);
-        scaledCopyBytes_ -= oldest->bytes;
-        scaledCopies_.erase(oldest);
-    }
-    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target)
-        return nullptr;
-    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(device, 255, 255, 255);
-    SDL_SetTextureAlphaMod(device, 255);
-    const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
-    const bool ok =
-        SDL_SetRenderTarget(sdl_, target) == 0 && SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
-    SDL_SetRenderTarget(sdl_, nullptr);
-    if (!ok) {
-        SDL_DestroyTexture(target);
-        return nullptr;
-    }
-    scaledCopies_.push_back({item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, w, h,
-                             target, frameNumber_, bytes});
-    scaledCopyBytes_ += bytes;
-    return target;
-}
-
-SDL_Texture* Renderer::fadedCopyFor(const Item& item, SDL_Texture* device) {
-    const CopyRect& c = item.copyRect;
-    for (FadedCopy& f : fadedCopies_) {
-        if (f.textureId == item.textureId && f.page == item.page && f.srcX == c.srcX &&
-            f.srcY == c.srcY && f.srcW == c.srcW && f.srcH == c.srcH && f.color == c.color) {
-            f.lastUsed = frameNumber_;
-            return f.target;
-        }
-    }
-    uint32_t format = getUploadFormat(false);
-    if (format == 0)
-        format = SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* target = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, c.srcW, c.srcH);
-    bool ok = target != nullptr;
-    if (ok) {
-        const SDL_Rect src{c.srcX, c.srcY, c.srcW, c.srcH};
-        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(device, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(device, c.color.a);
-        // Copied without blending, the faded alpha is what the copy keeps.
-        ok = SDL_SetRenderTarget(sdl_, target) == 0 &&
-             SDL_RenderCopy(sdl_, device, &src, nullptr) == 0;
-        SDL_SetRenderTarget(sdl_, nullptr);
-        SDL_SetTextureColorMod(device, 255, 255, 255);
-        SDL_SetTextureAlphaMod(device, 255);
-        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    }
-    if (!ok) {
-        if (target)
-            SDL_DestroyTexture(target);
-        if (!warnedFadedCopy_)
-            ENGINE_LOGW("Renderer: no faded copy (%s); the next frame is drawn whole",
-                        SDL_GetError());
-        warnedFadedCopy_ = true;
-        // Blended straight from the picture instead, a step of rounding off here and there.
-        frameInexact_ = true;
-        return nullptr;
-    }
-    fadedCopies_.push_back(
-        {item.textureId, item.page, c.srcX, c.srcY, c.srcW, c.srcH, c.color, target, frameNumber_});
-    return target;
-}
-
-void Renderer::dropFadedCopies(bool unusedOnly) {
-    std::erase_if(fadedCopies_, [&](const FadedCopy& f) {
-        const bool drop = !unusedOnly || f.lastUsed != frameNumber_;
-        if (drop)
-            SDL_DestroyTexture(f.target);
-        return drop;
-    });
-}
-
-void Renderer::dropScaledCopies() {
-    for (ScaledCopy& s : scaledCopies_)
-        SDL_DestroyTexture(s.target);
-    scaledCopies_.clear();
-    scaledCopyBytes_ = 0;
-}
-
 // ---- shared pages ----------------------------------------------------------------------------
 
 namespace {
@@ -1098,7 +1253,8 @@ constexpr int kPagePad = 2;
 }  // namespace
 
 void Renderer::setPackTextures(bool pack) {
-    packTextures_ = pack && sdl_ && SDL_RenderTargetSupported(sdl_);
+    // Pages are SDL's render targets; a target drawn in memory reads each picture's own pixels.
+    packTextures_ = pack && sdl_ && !inMemory_ && SDL_RenderTargetSupported(sdl_);
 }
 
 bool Renderer::allocateInPage(Page& page, int w, int h, int& x, int& y) {
@@ -1220,12 +1376,15 @@ const Renderer::PackedPlace* Renderer::packedPlaceFor(Texture& texture) {
 }
 
 void Renderer::renderTargetsLost() {
-    if (sdl_) {
-        dropScaledCopies();
-        dropFadedCopies(false);
+    if (sdl_)
         dropPages();
-    }
     lastFrameValid_ = false;
+}
+
+void Renderer::deviceLost() {
+    renderTargetsLost();
+    dropBackdrop();
+    Texture::forgetRenderer(*this);
 }
 
 void Renderer::dropPages() {

@@ -11,6 +11,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/DrawTypes.h"
 #include "engine/render/Image.h"
+#include "engine/render/SoftwareRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -40,6 +41,11 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* getSdlRenderer() const { return sdl_; }
+    // A software target is drawn into by the engine itself (SoftwareRaster) rather than by
+    // SDL: on by default where the target's layout allows; off, SDL draws, and only whole
+    // frames (no changed regions). For comparing the two.
+    void setDrawInMemory(bool on);
+    bool drawsInMemory() const { return inMemory_; }
     // The target's size in pixels.
     Size getOutputSize() const;
     // The SDL pixel format a texture should be uploaded in so that a software target copies
@@ -78,13 +84,18 @@ class Renderer {
     // The target no longer holds the last frame (a window exposed or resized): draw the next
     // whole.
     void invalidateLastFrame() { lastFrameValid_ = false; }
-    // The backend lost what render targets held (SDL says so after a device or context loss):
-    // the shared pages and kept scaled copies are made again as they are next needed.
+    // The backend lost what render targets held (SDL says so after a context loss): the shared
+    // pages are made again as they are next needed.
     void renderTargetsLost();
+    // The backend lost every texture (a device reset): pictures are uploaded again, from their
+    // files where their decoded pixels were dropped, as they are next drawn.
+    void deviceLost();
     uint64_t getFramesSkipped() const { return framesSkipped_; }
     // Frames drawn as changed regions only, and the pixels those regions covered.
     uint64_t getFramesDrawnPartially() const { return framesPartial_; }
     uint64_t getPartialPixels() const { return partialPixels_; }
+    // Changed regions that started as a copy of the backdrop (the commands that keep still).
+    uint64_t getRegionsFromBackdrop() const { return regionsFromBackdrop_; }
     // The regions the last frame drew, in pixels (one rectangle, the target, for a full
     // redraw; none for a skipped frame).
     struct PixelRect {
@@ -205,14 +216,7 @@ class Renderer {
         uint64_t hash;
         int page;  // the shared page it is drawn from, or -1
         bool copy;
-        // A plain (unturned, unflipped) scaled copy: SDL works out a clipped one's source
-        // rectangle anew, so cutting it with a damage rectangle would change its pixels.
-        bool scaledCopy;
-        bool cutByClip;
-        bool drawWhole;  // a region that cuts it grows over it instead
         CopyRect copyRect;
-        // An upright one-to-one copy at partial alpha: drawn from a faded copy of its picture.
-        bool faded;
         // The pixels it sets whatever lies under them (an opaque picture copied at full
         // alpha), or empty: nothing drawn before it shows there.
         PixelRect covers;
@@ -226,28 +230,10 @@ class Renderer {
         PixelRect bounds;
         std::vector<size_t> items;
     };
-    struct ScaledCopy {
-        uint64_t textureId;
-        int page;
-        int srcX, srcY, srcW, srcH, w, h;
-        SDL_Texture* target;
-        uint64_t lastUsed;
-        size_t bytes;
-    };
-
     // A picture rectangle faded to one colour and alpha: SDL blends a picture with an alpha of
     // its own at partial alpha pixel by pixel in plain code, but blends a faded copy with its
     // fast per-pixel blend. Made once a frame for every copy of it at that colour (the lamps
     // of a level fade together).
-    struct FadedCopy {
-        uint64_t textureId;
-        int page;
-        int srcX, srcY, srcW, srcH;
-        Color4B color;
-        SDL_Texture* target;
-        uint64_t lastUsed;
-    };
-
     struct PackedPlace {
         int page;  // -1: not packed
         int x, y;
@@ -275,6 +261,29 @@ class Renderer {
     // large to be worth drawing apart.
     bool findDamage(std::vector<PixelRect>& out);
     void drawFull();
+    bool memoryTarget(raster::Target& out) const;
+    void checkMemoryTarget();
+    void drawItemsInMemory(const raster::Target& target, const Batch& batch,
+                           const PixelRect* region, const PixelRect& clip, size_t first,
+                           const uint8_t* skip = nullptr);
+    // The backdrop: the commands that have kept still, drawn once into a buffer of the
+    // target's size; a changed region where none of them has gone, and none lies over a
+    // command that is not in it, starts as a copy of it.
+    struct Step {
+        size_t batch, item;
+    };
+    struct Kept;
+    struct DrawStart;
+    const Item& itemAt(size_t step) const {
+        return items_[batches_[steps_[step].batch].items[steps_[step].item]];
+    }
+    void orderSteps();
+    void trackStability(bool compared);
+    void dropBackdrop();
+    bool keptEqual(const Kept& k, const Item& it) const;
+    void buildBackdrop();
+    void matchBackdrop();
+    bool regionFromBackdrop(const PixelRect& r, const DrawStart& start, size_t startStep);
     void drawRegions(const std::vector<PixelRect>& regions);
     // Where drawing `region` starts: the last item in drawing order that covers it (batch and
     // place in the batch), or the frame's start (the clear) when none does.
@@ -288,13 +297,8 @@ class Renderer {
     void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
                    size_t first = 0);
     // False (logged once) when no scaled copy can be made.
-    bool drawScaledCopy(const Item& item, SDL_Texture* device, BlendMode blend);
-    SDL_Texture* scaledCopyFor(const Item& item, SDL_Texture* device);
-    void dropScaledCopies();
     // Null when none can be made.
-    SDL_Texture* fadedCopyFor(const Item& item, SDL_Texture* device);
     // Those not used by the frame just drawn, or all.
-    void dropFadedCopies(bool unusedOnly);
     void setClip(const PixelRect* clip);
     void submitBatch(SDL_Texture* device);
     // Remembers the drawn frame for the next comparison and clears the queue.
@@ -307,6 +311,8 @@ class Renderer {
     SDL_Surface* ownedSurface_ = nullptr;
     bool ownsRenderer_ = false;
     bool software_ = false;
+    bool inMemory_ = false;
+    raster::Layout layout_;
     uint32_t targetFormat_ = 0;  // found on first use; 0: not yet
 
     std::vector<Vertex> vertices_;
@@ -332,10 +338,10 @@ class Renderer {
     bool reorderBatches_ = true;
     bool recordBatches_ = false;
     bool lastFrameValid_ = false;
-    bool frameInexact_ = false;  // the frame being drawn may differ from a full redraw
     uint64_t framesSkipped_ = 0;
     uint64_t framesPartial_ = 0;
     uint64_t partialPixels_ = 0;
+    uint64_t regionsFromBackdrop_ = 0;
     uint64_t frameNumber_ = 0;
     // The last drawn frame: its items (texture pointers not to be followed), vertices and
     // indices, and what it was drawn with.
@@ -347,12 +353,32 @@ class Renderer {
     float lastScale_ = 0;
     Vec2 lastOrigin_;
     std::vector<PixelRect> drawnRegions_;
+    std::vector<Step> steps_;        // every item in drawing order
+    std::vector<size_t> firstStep_;  // where each batch's items begin in it
+    struct Kept {
+        uint64_t hash, textureId;
+        BlendMode blend;
+        bool clipped;
+        PixelRect clip, bounds;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Kept> backdropItems_;
+    std::vector<uint32_t> backdrop_;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    bool backdropBuilt_ = false;
+    bool backdropFromClear_ = true;  // drawn on the clear colour, not from a whole-frame cover
+    uint64_t backdropFrame_ = 0;     // the frame it was made in
+    uint64_t backdropMissed_ = 0;    // pixels of regions since then that it could not serve
+    // Frames each command (by its hash) has kept still.
+    std::unordered_map<uint64_t, int> stableFrames_, nextStableFrames_;
+    std::vector<int> stepKept_;  // per step: the backdrop command it is, or -1
+    std::vector<size_t> backdropGone_;
+    std::vector<std::pair<uint64_t, size_t>> byHash_;
+    std::vector<uint8_t> skipMask_;
+    std::vector<PixelRect> regionNew_;
     std::vector<BatchInfo> batchInfo_;
     // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
-    std::vector<ScaledCopy> scaledCopies_;
-    size_t scaledCopyBytes_ = 0;
-    std::vector<FadedCopy> fadedCopies_;
-    bool warnedFadedCopy_ = false;
     bool packTextures_ = false;
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, PackedPlace> packed_;  // by texture draw identity
@@ -364,7 +390,6 @@ class Renderer {
     std::string pendingScreenshot_;
     bool warnedBadVertex_ = false;
     bool warnedFrameSize_ = false;
-    bool warnedScaledCopy_ = false;
 };
 
 }  // namespace engine

@@ -890,6 +890,17 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
         const int64_t sy = c.flipY ? c.src.y1 - 1 - (y - c.dstY) : c.src.y0 + (y - c.dstY);
         const uint32_t* srcRow = picture.pixels + sy * picture.pitch;
         uint32_t* row = target.pixels + y * target.pitch + x0;
+        if (y + 1 < y1) {
+            // A run is short and the next one a picture's row away, too far for the cache to
+            // guess: ask for both next rows while this one is drawn.
+            const int64_t next = c.flipY ? -picture.pitch : picture.pitch;
+            const uint32_t* from = srcRow + next + (c.flipX ? c.src.x1 - n - (x0 - c.dstX)
+                                                             : c.src.x0 + (x0 - c.dstX));
+            for (int k = 0; k < n; k += 16) {
+                __builtin_prefetch(from + k);
+                __builtin_prefetch(row + target.pitch + k, 1);
+            }
+        }
         if (!c.flipX) {
             blendRow(row, srcRow + c.src.x0 + (x0 - c.dstX), n, st);
             continue;

@@ -384,34 +384,86 @@ Color4B Texture::getPixel(int x, int y) const {
 void Texture::dropDeviceTexture() {
     if (device_)
         SDL_DestroyTexture(device_);
+    if (pixels_)
+        SDL_FreeSurface(pixels_);
     device_ = nullptr;
+    pixels_ = nullptr;
     deviceOwner_ = nullptr;
 }
 
-SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
+void Texture::followScreenScale(Renderer& renderer) {
     const float wanted =
         fromFile_ && !fileSize_ ? storeScaleFor(&renderer, drawScale_) : storeScale_;
-    if (device_ && deviceOwner_ == &renderer && wanted == storeScale_)
+    if (wanted == storeScale_)
+        return;
+    // The screen's scale changed: the store is made again from the file at the new size.
+    dropDeviceTexture();
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    storeScale_ = wanted;
+    // Whatever kept the old store's pixels (a packed page, the last frame) must not match.
+    drawIdentity_ = nextDrawIdentity();
+    storeWidth_ = storedSide(width_, wanted);
+    storeHeight_ = storedSide(height_, wanted);
+    uploadFailedFor_ = nullptr;
+}
+
+bool Texture::uploadFor(Renderer& renderer) {
+    raster::Picture picture;
+    return renderer.drawsInMemory() ? pixelsFor(renderer, picture)
+                                    : deviceTextureFor(renderer) != nullptr;
+}
+
+bool Texture::pixelsFor(Renderer& renderer, raster::Picture& out) {
+    followScreenScale(renderer);
+    if (!pixels_ || deviceOwner_ != &renderer) {
+        if (uploadFailedFor_ == &renderer)
+            return false;
+        dropDeviceTexture();
+        const uint32_t format = renderer.getUploadFormat(opaque_);
+        if (format != 0 && ensureDecoded()) {
+            const bool keepDecoded = !(g_dropDecodedAfterUpload && fromFile_);
+            if (surface_->format->format == format && !keepDecoded) {
+                pixels_ = surface_;
+                surface_ = nullptr;
+            } else {
+                pixels_ = SDL_ConvertSurfaceFormat(surface_, format, 0);
+            }
+            if (pixels_ && !keepDecoded && surface_) {
+                SDL_FreeSurface(surface_);
+                surface_ = nullptr;
+            }
+        }
+        if (!pixels_ || pixels_->format->BytesPerPixel != 4) {
+            ENGINE_LOGE("Texture: cannot store '%s' (%dx%d) for drawing: %s", path_.c_str(),
+                        storeWidth_, storeHeight_, format ? SDL_GetError() : "no layout");
+            if (pixels_)
+                SDL_FreeSurface(pixels_);
+            pixels_ = nullptr;
+            uploadFailedFor_ = &renderer;
+            return false;
+        }
+        deviceOwner_ = &renderer;
+    }
+    out.pixels = static_cast<const uint32_t*>(pixels_->pixels);
+    out.pitch = pixels_->pitch / 4;
+    out.width = pixels_->w;
+    out.height = pixels_->h;
+    out.opaque = opaque_;
+    return true;
+}
+
+SDL_Texture* Texture::deviceTextureFor(Renderer& renderer) {
+    followScreenScale(renderer);
+    if (device_ && deviceOwner_ == &renderer)
         return device_;
-    if (uploadFailedFor_ == &renderer && wanted == storeScale_)
+    if (uploadFailedFor_ == &renderer)
         return nullptr;
     dropDeviceTexture();
-    if (wanted != storeScale_) {
-        // The screen's scale changed: the store is made again from the file at the new size.
-        if (surface_)
-            SDL_FreeSurface(surface_);
-        surface_ = nullptr;
-        storeScale_ = wanted;
-        // Whatever kept the old store's pixels (a packed page, the last frame) must not match.
-        drawIdentity_ = nextDrawIdentity();
-        storeWidth_ = storedSide(width_, wanted);
-        storeHeight_ = storedSide(height_, wanted);
-        uploadFailedFor_ = nullptr;
-    }
     SDL_Renderer* sdl = renderer.getSdlRenderer();
     if (!sdl)
         return nullptr;
-    device_ = nullptr;
     if (ensureDecoded()) {
         // Uploaded in the layout the target draws in, a picture is copied, not converted,
         // every time it is drawn.

@@ -8,6 +8,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/render/SoftwareRaster.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -133,6 +134,11 @@ class Texture : public Ref {
 
     // The renderer's copy of this texture, uploaded on first call. Only Renderer calls this.
     SDL_Texture* deviceTextureFor(Renderer& renderer);
+    // For a renderer that draws into memory itself: the pixels in its target's layout, made on
+    // first call (instead of a device texture); false, logged once, when they cannot be.
+    bool pixelsFor(Renderer& renderer, raster::Picture& out);
+    // Whichever of the two `renderer` draws from; false when that cannot be made.
+    bool uploadFor(Renderer& renderer);
     // Drops every upload made for `renderer` (called as it goes away).
     static void forgetRenderer(const Renderer& renderer);
 
@@ -143,6 +149,8 @@ class Texture : public Ref {
     static RefPtr<Texture> fromDecodedSurface(SDL_Surface* decoded, std::string path,
                                               PixelFormat format);
     void dropDeviceTexture();
+    // Drops what was made at the old size once the screen's scale asks for another store.
+    void followScreenScale(Renderer& renderer);
     // Decodes the file again when the pixels were dropped; false (logged) if that fails.
     bool ensureDecoded() const;
     static uint64_t nextDrawIdentity();
@@ -150,6 +158,7 @@ class Texture : public Ref {
     // The decoded pixels; null once dropped after upload (then path_ can bring them back).
     mutable SDL_Surface* surface_ = nullptr;
     SDL_Texture* device_ = nullptr;
+    SDL_Surface* pixels_ = nullptr;  // in the layout of deviceOwner_'s target
     const Renderer* deviceOwner_ = nullptr;
     const Renderer* uploadFailedFor_ = nullptr;  // so a failing upload logs once
     std::string path_;

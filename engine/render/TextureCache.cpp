@@ -187,7 +187,7 @@ size_t TextureCache::makeTextures(bool wait, bool firstBatchOnly) {
                 return made;
             if (RefPtr<Texture> texture = Texture::createWithDecoded(std::move(d), batch.format)) {
                 if (renderer)
-                    texture->deviceTextureFor(*renderer);
+                    texture->uploadFor(*renderer);
                 textures_[path] = std::move(texture);
                 ++made;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -200,6 +201,73 @@ TEST_F(Transforms, NormalizedPositionFollowsTheParentsSize) {
     EXPECT_EQ(inScene->getPosition(), Vec2(384, 582.5f));
 }
 
+// A node keeps its transform between changes: whatever a setter changes shows in the next one
+// asked for, exactly as in a node given the same values afresh.
+TEST_F(Transforms, EveryChangeShowsInTheNextTransform) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> change;
+    };
+    const Case cases[] = {
+        {"position",
+         [](Node& n) {
+             n.setPosition({30, -12});
+         }},
+        {"x alone", [](Node& n) { n.setPositionX(7); }},
+        {"y alone", [](Node& n) { n.setPositionY(-3); }},
+        {"normalized position",
+         [](Node& n) {
+             n.setNormalizedPosition({0.5f, 0.25f});
+         }},
+        {"rotation", [](Node& n) { n.setRotation(33); }},
+        {"scale", [](Node& n) { n.setScale(2, 0.5f); }},
+        {"scale x alone", [](Node& n) { n.setScaleX(3); }},
+        {"scale y alone", [](Node& n) { n.setScaleY(0.25f); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint({1, 0.25f});
+         }},
+        {"content size",
+         [](Node& n) {
+             n.setContentSize({50, 80});
+         }},
+        {"ignoring the anchor", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+        {"placed by a physics body",
+         [](Node& n) {
+             n.setPositionFromAttachment({5, 6}, 45);
+         }},
+    };
+    auto shape = [](Node& n) {
+        n.setContentSize({40, 20});
+        n.setAnchorPoint({0.5f, 0.5f});
+        n.setPosition({10, 20});
+        n.setRotation(15);
+        n.setScale(1.5f);
+    };
+    auto same = [](const AffineTransform& x, const AffineTransform& y) {
+        return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+    };
+    auto parent = addNode();
+    parent->setContentSize({200, 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kept = Node::create();
+        parent->addChild(kept);
+        shape(*kept);
+        const AffineTransform before = kept->getNodeToParentTransform();
+        c.change(*kept);
+        auto fresh = Node::create();
+        parent->addChild(fresh);
+        shape(*fresh);
+        c.change(*fresh);
+        const AffineTransform after = kept->getNodeToParentTransform();
+        EXPECT_FALSE(same(after, before))
+            << "the change changes nothing: a case that tests nothing";
+        EXPECT_TRUE(same(after, fresh->getNodeToParentTransform()));
+        EXPECT_TRUE(near(kept->convertToWorldSpace({0, 0}), fresh->convertToWorldSpace({0, 0})));
+    }
+}
+
 // Draws nothing; records the order of draw calls and what it was given.
 class Recorder : public Node {
   public:
@@ -213,7 +281,10 @@ class Recorder : public Node {
         log_->push_back(name_);
         drawnOpacity = opacity;
         drawnColor = color;
+        if (onDraw)
+            onDraw();
     }
+    std::function<void()> onDraw;
     uint8_t drawnOpacity = 0;
     Color3B drawnColor{0, 0, 0};
 
@@ -259,6 +330,39 @@ TEST_F(DrawOrder, ChildrenByLocalZThenArrivalNegativeBeforeTheParent) {
     a->setLocalZOrder(5);
     d->setVisible(false);
     EXPECT_EQ(draw(), (std::vector<std::string>{"b-1", "e-1", "parent", "c0", "a0"}));
+}
+
+// Draw code may change the lists it is drawn from, at any depth: each node's children as they
+// were when its visit began are drawn, kept alive to the end of it, and what is added waits for
+// the next frame.
+TEST_F(DrawOrder, ADrawThatChangesTheTreeDrawsTheListsAsTheyWere) {
+    auto parent = Recorder::create("parent", &log_);
+    scene_->addChild(parent);
+    auto a = Recorder::create("a", &log_);
+    auto b = Recorder::create("b", &log_);
+    auto bChild = Recorder::create("b.child", &log_);
+    auto c = Recorder::create("c", &log_);
+    parent->addChild(a);
+    parent->addChild(b);
+    b->addChild(bChild);
+    parent->addChild(c);
+    auto late = Recorder::create("late", &log_);
+    auto lateChild = Recorder::create("late.child", &log_);
+    late->addChild(lateChild);
+    a->onDraw = [&] {
+        // Drops its sibling c (the only reference left is the visit's own) and gives the
+        // parent and its other sibling new children.
+        c->removeFromParent();
+        c.reset();
+        parent->addChild(late);
+        bChild->addChild(Recorder::create("b.child.new", &log_));
+        a->onDraw = nullptr;
+    };
+    // b.child's visit begins after the change: its new child is drawn at once.
+    EXPECT_EQ(draw(),
+              (std::vector<std::string>{"parent", "a", "b", "b.child", "b.child.new", "c"}));
+    EXPECT_EQ(draw(), (std::vector<std::string>{"parent", "a", "b", "b.child", "b.child.new",
+                                                "late", "late.child"}));
 }
 
 TEST_F(DrawOrder, OpacityAndColourCascadeOnlyWhenAsked) {

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,16 +99,74 @@ TEST_F(FrameSkipTest, SkippedFramesArePixelIdenticalToAFullRedraw) {
         EXPECT_LT(skipped, frames);
         const uint64_t partial = renderer->getFramesDrawnPartially();
         EXPECT_GT(partial, 0u) << "no frame was drawn in regions";
+        // The background, the board and the panels keep still while the cat and the lights move.
+        EXPECT_GT(renderer->getRegionsFromBackdrop(), 0u) << "no region began as the backdrop";
         const engine::Size out = renderer->getOutputSize();
         const double share = partial == 0
                                  ? 0.0
                                  : static_cast<double>(renderer->getPartialPixels()) /
                                        (static_cast<double>(partial) * out.width * out.height);
         std::printf(
-            "[ %s: %d of %d frames skipped, %llu drawn in regions (%.0f %% of the frame each) ]\n",
-            s.name, skipped, frames, static_cast<unsigned long long>(partial), share * 100);
+            "[ %s: %d of %d frames skipped, %llu drawn in regions (%.0f %% of the frame "
+            "each), %llu regions from the backdrop ]\n",
+            s.name, skipped, frames, static_cast<unsigned long long>(partial), share * 100,
+            static_cast<unsigned long long>(renderer->getRegionsFromBackdrop()));
         ReplaySession::stop();
     }
+}
+
+// The engine draws software frames itself; SDL drawing the same frame must look the same. The
+// two round and sample differently (SDL's blend keeps 8 bits where it can, its triangles and
+// stretches pick texels their own way), so pixels may differ a little, and at the edges of
+// turned and scaled pictures by a texel; a wrong channel, flip, turn, tint or blend would
+// differ over whole pictures.
+TEST_F(FrameSkipTest, FramesDrawnInMemoryLookLikeFramesSdlDraws) {
+    const std::string replay = std::string(STARPOP_TEST_FIXTURE_DIR) + "/../replays/level13.json";
+    Replay golden;
+    std::string error;
+    ASSERT_TRUE(golden.readFromFile(replay, error)) << error;
+    GameHarness::Options options;
+    options.frameSize = {360, 640};
+    GameHarness harness(options);
+    GameOptions game;
+    const std::vector<std::string_view> args = {
+        "--headless", "--assets", STARPOP_TEST_ASSET_DIR, "--data", harness.dataDir(),
+        "--replay",   replay};
+    const auto parsed = game.parseArguments(args);
+    ASSERT_TRUE(parsed.run) << parsed.error;
+    game.apply();
+    harness.launchGame();
+    engine::Renderer* renderer = harness.director()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->drawsInMemory());
+    int compared = 0;
+    for (int frame = 0; frame < static_cast<int>(golden.frames); ++frame) {
+        harness.step();
+        if (frame % 97 != 40)
+            continue;
+        renderer->setDrawInMemory(true);
+        renderer->drawFrame(*harness.scene());
+        const engine::Image ours = renderer->readPixels();
+        renderer->setDrawInMemory(false);
+        renderer->drawFrame(*harness.scene());
+        const engine::Image sdl = renderer->readPixels();
+        renderer->setDrawInMemory(true);
+        ASSERT_EQ(ours.getPixels().size(), sdl.getPixels().size());
+        size_t close = 0, far = 0;
+        for (size_t i = 0; i < ours.getPixels().size(); ++i) {
+            const engine::Color4B a = ours.getPixels()[i], b = sdl.getPixels()[i];
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            close += d <= 3;
+            far += d > 48;
+        }
+        const double n = static_cast<double>(ours.getPixels().size());
+        // Measured: at least 93 % within 3, at most 2.2 % far apart (edges of turned pictures).
+        EXPECT_GT(static_cast<double>(close) / n, 0.90) << "frame " << frame;
+        EXPECT_LT(static_cast<double>(far) / n, 0.03) << "frame " << frame;
+        ++compared;
+    }
+    EXPECT_GT(compared, 5);
+    ReplaySession::stop();
 }
 
 // A region that an opaque picture hides is drawn from that picture on, without the clear or

@@ -47,6 +47,8 @@ TEST_F(LevelBatchingTest, BusiestLevelFrameTakesAtMostTenDrawCalls) {
     harness.launchGame();
     engine::Renderer* renderer = harness.director()->getRenderer();
     ASSERT_NE(renderer, nullptr);
+    // Shared pages are SDL's render targets, which is how a GPU renderer batches: SDL draws here.
+    renderer->setDrawInMemory(false);
     renderer->setRecordBatches(true);
 
     size_t busiest = 0;

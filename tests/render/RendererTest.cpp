@@ -327,6 +327,29 @@ TEST_F(RendererTest, TextureOutlivesTheRendererThatUploadedIt) {
     EXPECT_TRUE(colorNear(frame().getPixel(50, 50), {255, 0, 0, 255}, 0));
 }
 
+// After a device reset every texture is gone; each picture is uploaded again as it is next
+// drawn, from its file where its decoded pixels were dropped, whichever way the frame is drawn.
+TEST_F(RendererTest, PicturesDrawAgainAfterADeviceReset) {
+    Texture::setDropDecodedAfterUpload(true);
+    RefPtr<Texture> icon = Texture::createWithFile(
+        std::string(STARPOP_TEST_ASSET_DIR) + "/res/icon.png", Texture::PixelFormat::RGBA8888);
+    ASSERT_TRUE(icon);
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "drawn in memory" : "drawn by SDL");
+        setUpView({200, 200}, {200, 200});
+        renderer_->setDrawInMemory(inMemory);
+        addSprite(icon, {100, 100});
+        addSprite(solidTexture({0, 200, 0, 255}), {20, 20});
+        const Image before = frame();
+        EXPECT_FALSE(icon->hasDecodedPixels());
+        renderer_->deviceLost();
+        const Image after = frame();
+        EXPECT_EQ(after.getPixels(), before.getPixels());
+        EXPECT_TRUE(colorNear(after.getPixel(20, 180), {0, 200, 0, 255}, 0));
+    }
+    Texture::setDropDecodedAfterUpload(false);
+}
+
 TEST_F(RendererTest, ScreenshotIsTheFrameAsPng) {
     setUpView({100, 100}, {120, 80});
     scene_->addChild(ColorRect::create({10, 10, 30, 20}, Color3B::YELLOW));

@@ -132,6 +132,27 @@ TEST_F(TextureScreenSizeTest, AResizedWindowStoresTheImageAgainAtItsNewSize) {
     }
 }
 
+// A GPU renderer copies pictures into shared pages. Each resize stores them again; the old
+// stores' places must not pile up until no page has room.
+TEST_F(TextureScreenSizeTest, ResizesDoNotFillTheSharedPages) {
+    std::vector<Color4B> pixels(1024 * 1024, kBlocks[1]);
+    ASSERT_TRUE(Image(1024, 1024, std::move(pixels)).savePng(dir_ + "large.png"));
+    renderer_->setDrawInMemory(false);
+    renderer_->setPackTextures(true);
+    renderer_->setRecordBatches(true);
+    auto sprite = show("large.png");
+    ASSERT_NE(sprite, nullptr);
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        // One and two window pixels per design unit: the picture at half and all its size.
+        engine::Director::getInstance()->setFrameSize(round % 2 ? engine::Size{200, 100}
+                                                                : engine::Size{400, 200});
+        frame();
+        ASSERT_EQ(renderer_->getLastBatches().size(), 1u);
+        EXPECT_EQ(renderer_->getLastBatches()[0].texture, "packed page 0");
+    }
+}
+
 TEST_F(TextureScreenSizeTest, WhatCannotBeStoredIsLoggedAndNothingBreaks) {
     struct Case {
         const char* name;
