@@ -79,22 +79,23 @@ void BM_RasterCopy(benchmark::State& state, Color4B tint) {
 BENCHMARK_CAPTURE(BM_RasterCopy, normal, Color4B{255, 255, 255, 255})->Name("Raster/copy_normal");
 BENCHMARK_CAPTURE(BM_RasterCopy, tinted, Color4B{200, 180, 255, 200})->Name("Raster/copy_tinted");
 
-void BM_RasterTriangles(benchmark::State& state, Color4B corner) {
+void BM_RasterTriangles(benchmark::State& state, Color4B corner, BlendMode blend) {
     const std::vector<uint32_t> pic = bubblePixels(96, 128);
     const raster::Picture picture{pic.data(), 96, 96, 128, false};
     Canvas canvas;
     const TurnedQuad quad(corner);
     for (auto _ : state) {
-        raster::triangles(canvas.target(), kWhole, &picture, quad.v, 4, quad.idx, 6,
-                          BlendMode::Normal, kArgb);
+        raster::triangles(canvas.target(), kWhole, &picture, quad.v, 4, quad.idx, 6, blend, kArgb);
         benchmark::ClobberMemory();
     }
     perPixel(state, 96 * 128);
 }
-BENCHMARK_CAPTURE(BM_RasterTriangles, white, Color4B{255, 255, 255, 255})
+BENCHMARK_CAPTURE(BM_RasterTriangles, white, Color4B{255, 255, 255, 255}, BlendMode::Normal)
     ->Name("Raster/triangles_turned_quad");
-BENCHMARK_CAPTURE(BM_RasterTriangles, faded, Color4B{255, 255, 255, 160})
+BENCHMARK_CAPTURE(BM_RasterTriangles, faded, Color4B{255, 255, 255, 160}, BlendMode::Normal)
     ->Name("Raster/triangles_turned_quad_faded");
+BENCHMARK_CAPTURE(BM_RasterTriangles, added, Color4B{255, 200, 120, 180}, BlendMode::Additive)
+    ->Name("Raster/triangles_turned_quad_additive_tinted");
 
 // 64 small turned quads (12 x 16, a spark's size): what each triangle costs beyond its pixels.
 std::vector<TurnedQuad> smallQuads() {
@@ -139,6 +140,57 @@ void BM_RasterStretch(benchmark::State& state) {
     perPixel(state, 80 * 80);
 }
 BENCHMARK(BM_RasterStretch)->Name("Raster/stretch_64_to_80");
+
+// A picture stretched 1.6 times, as the cat's scaled parts and the panel pieces are.
+void BM_RasterStretchBy1_6(benchmark::State& state, bool linear) {
+    const std::vector<uint32_t> pic = bubblePixels(60, 75);
+    const raster::Picture picture{pic.data(), 60, 60, 75, false};
+    Canvas canvas;
+    raster::Stretch s;
+    s.src = {0, 0, 60, 75};
+    s.dstX = 200.25f;
+    s.dstY = 400.5f;
+    s.dstW = 96;
+    s.dstH = 120;
+    s.linear = linear;
+    for (auto _ : state) {
+        raster::stretch(canvas.target(), kWhole, picture, s, kArgb);
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, 96 * 120);
+}
+BENCHMARK_CAPTURE(BM_RasterStretchBy1_6, linear, true)->Name("Raster/stretch_1.6x_linear");
+BENCHMARK_CAPTURE(BM_RasterStretchBy1_6, nearest, false)->Name("Raster/stretch_1.6x_nearest");
+
+// 64 portal sparks: a 32 x 32 glow drawn 10 pixels across, turned, tinted, added, each a
+// triangle pair.
+void BM_RasterAdditiveSparks(benchmark::State& state) {
+    const std::vector<uint32_t> pic = bubblePixels(32, 32);
+    const raster::Picture picture{pic.data(), 32, 32, 32, false};
+    Canvas canvas;
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    for (int i = 0; i < 64; ++i) {
+        const float cx = 40.3f + float(i % 8) * 60.f, cy = 100.6f + float(i / 8) * 90.f;
+        const float turn = 0.3f * float(i), half = 5.f;
+        const float c = std::cos(turn) * half, s = std::sin(turn) * half;
+        const Color4B tint{255, 200, 120, static_cast<uint8_t>(120 + i)};
+        const int base = static_cast<int>(v.size());
+        v.push_back({{cx - c - s, cy + s - c}, tint, {0, 0}});
+        v.push_back({{cx + c - s, cy - s - c}, tint, {1, 0}});
+        v.push_back({{cx - c + s, cy + s + c}, tint, {0, 1}});
+        v.push_back({{cx + c + s, cy - s + c}, tint, {1, 1}});
+        for (int k : {0, 1, 2, 2, 1, 3})
+            idx.push_back(base + k);
+    }
+    for (auto _ : state) {
+        raster::triangles(canvas.target(), kWhole, &picture, v.data(), v.size(), idx.data(),
+                          idx.size(), BlendMode::Additive, kArgb);
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, 64 * 10 * 10);
+}
+BENCHMARK(BM_RasterAdditiveSparks)->Name("Raster/triangles_64_additive_sparks");
 
 // The same draws through SDL's software renderer into a surface, for comparison.
 struct SdlTarget {

@@ -608,6 +608,22 @@ constexpr int kChunk = 256;
 // One source row mixed across for every target column: four 16-bit channels a column, in the
 // pixel's byte order, each c0 (256 - w) + c1 w.
 void mixAcross(const uint32_t* srcRow, const Tap* cols, int n, uint64_t* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < n; ++k) {
+        const uint32_t w1 = cols[k].w1, w0 = 256 - w1;
+        const __m128i pair =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(srcRow[cols[k].i0])),
+                               _mm_cvtsi32_si128(static_cast<int>(srcRow[cols[k].i1])));
+        const __m128i w = _mm_cvtsi32_si128(static_cast<int>(w0 | (w1 << 16)));
+        // Lanes 0-3 the first texel's channels by w0, lanes 4-7 the second's by w1.
+        const __m128i m = _mm_mullo_epi16(
+            _mm_unpacklo_epi8(pair, zero),
+            _mm_unpacklo_epi64(_mm_shufflelo_epi16(w, 0x00), _mm_shufflelo_epi16(w, 0x55)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                         _mm_add_epi16(m, _mm_srli_si128(m, 8)));
+    }
+#else
     constexpr uint32_t kPair = 0x00ff00ffu;
     for (int k = 0; k < n; ++k) {
         const uint32_t a = srcRow[cols[k].i0], b = srcRow[cols[k].i1];
@@ -617,6 +633,7 @@ void mixAcross(const uint32_t* srcRow, const Tap* cols, int n, uint64_t* out) {
         out[k] = uint64_t{even & 0xffffu} | (uint64_t{odd & 0xffffu} << 16) |
                  (uint64_t{even >> 16} << 32) | (uint64_t{odd >> 16} << 48);
     }
+#endif
 }
 
 // Two rows mixed across, mixed down into pixels: (top (256 - w) + bottom w + 32768) >> 16, the
@@ -894,8 +911,8 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
             // A run is short and the next one a picture's row away, too far for the cache to
             // guess: ask for both next rows while this one is drawn.
             const int64_t next = c.flipY ? -picture.pitch : picture.pitch;
-            const uint32_t* from = srcRow + next + (c.flipX ? c.src.x1 - n - (x0 - c.dstX)
-                                                             : c.src.x0 + (x0 - c.dstX));
+            const uint32_t* from =
+                srcRow + next + (c.flipX ? c.src.x1 - n - (x0 - c.dstX) : c.src.x0 + (x0 - c.dstX));
             for (int k = 0; k < n; k += 16) {
                 __builtin_prefetch(from + k);
                 __builtin_prefetch(row + target.pitch + k, 1);
