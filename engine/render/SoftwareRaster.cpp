@@ -499,83 +499,121 @@ inline __m128i alphaEach(__m128i x) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, kPick), kPick);
 }
 
-// Four pixels at a time in 16-bit lanes.
+// A style's blend, four pixels in a register at a time, its constants set up once. The
+// sources are raw texels: the picture's opacity and the tint are applied here.
 template <int A>
-void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xffu << (8 * A)));
-    const __m128i alphaLanes = _mm_unpacklo_epi8(alpha, alpha);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i tint =
-        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(repack(*st.layout, st.tint))), zero);
-    const bool checkClear = st.mode != BlendMode::None;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (st.opaque)
-            px = _mm_or_si128(px, alpha);
-        if (checkClear &&
-            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), zero)) == 0xffff) {
-            continue;
+class Blend4 {
+  public:
+    explicit Blend4(const RowStyle& st)
+        : alpha_(_mm_set1_epi32(static_cast<int>(0xffu << (8 * A)))),
+          alphaLanes_(_mm_unpacklo_epi8(alpha_, alpha_)),
+          tint_(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(repack(*st.layout, st.tint))),
+                                  _mm_setzero_si128())),
+          opaque_(st.opaque),
+          white_(st.white),
+          mode_(st.mode) {}
+
+    void put(uint32_t* d, __m128i px) const {
+        px = source(px);
+        if (skipped(px))
+            return;
+        __m128i* out = reinterpret_cast<__m128i*>(d);
+        if (replaces(px)) {
+            _mm_storeu_si128(out, px);
+            return;
         }
-        if (!st.white) {
-            const __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), tint));
-            const __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), tint));
+        _mm_storeu_si128(out, over(px, _mm_loadu_si128(out)));
+    }
+
+    // The first n of four, n in 1..3; the other lanes may hold anything.
+    void put(uint32_t* d, __m128i px, int n) const {
+        px = source(px);
+        if (skipped(px))
+            return;
+        __m128i r = px;
+        if (!replaces(px)) {
+            __m128i dst = n == 1 ? _mm_cvtsi32_si128(static_cast<int>(d[0]))
+                                 : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+            if (n == 3)
+                dst = _mm_unpacklo_epi64(dst, _mm_cvtsi32_si128(static_cast<int>(d[2])));
+            r = over(px, dst);
+        }
+        if (n == 1) {
+            d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(r));
+            return;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r);
+        if (n == 3)
+            d[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 8)));
+    }
+
+  private:
+    __m128i source(__m128i px) const {
+        if (opaque_)
+            px = _mm_or_si128(px, alpha_);
+        if (!white_) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), tint_));
+            const __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), tint_));
             px = _mm_packus_epi16(lo, hi);
         }
-        __m128i* out = reinterpret_cast<__m128i*>(d + i);
-        if (st.mode == BlendMode::None) {
-            _mm_storeu_si128(out, px);
-            continue;
-        }
-        if (st.mode == BlendMode::Normal &&
-            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), alpha)) == 0xffff) {
-            _mm_storeu_si128(out, px);
-            continue;
-        }
-        const __m128i dst = _mm_loadu_si128(out);
+        return px;
+    }
+    // Four clear pixels leave the target as it was. (A tint keeps a clear pixel clear.)
+    bool skipped(__m128i px) const {
+        return mode_ != BlendMode::None &&
+               _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha_), _mm_setzero_si128())) ==
+                   0xffff;
+    }
+    bool replaces(__m128i px) const {
+        return mode_ == BlendMode::None ||
+               (mode_ == BlendMode::Normal &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, alpha_), alpha_)) == 0xffff);
+    }
+    __m128i over(__m128i px, __m128i dst) const {
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
         const __m128i sLo = _mm_unpacklo_epi8(px, zero), sHi = _mm_unpackhi_epi8(px, zero);
         const __m128i aLo = alphaEach<A>(sLo), aHi = alphaEach<A>(sHi);
-        if (st.mode == BlendMode::Normal) {
+        if (mode_ == BlendMode::Normal) {
             // The alpha lane takes s.a × 255 + d.a × (255 − s.a): s.a plus the rounded rest.
             const __m128i mLo =
-                _mm_or_si128(_mm_andnot_si128(alphaLanes, aLo), _mm_and_si128(alphaLanes, full));
+                _mm_or_si128(_mm_andnot_si128(alphaLanes_, aLo), _mm_and_si128(alphaLanes_, full));
             const __m128i mHi =
-                _mm_or_si128(_mm_andnot_si128(alphaLanes, aHi), _mm_and_si128(alphaLanes, full));
+                _mm_or_si128(_mm_andnot_si128(alphaLanes_, aHi), _mm_and_si128(alphaLanes_, full));
             const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
             const __m128i oLo = div255x8(_mm_add_epi16(
                 _mm_mullo_epi16(sLo, mLo), _mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo))));
             const __m128i oHi = div255x8(_mm_add_epi16(
                 _mm_mullo_epi16(sHi, mHi), _mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi))));
-            _mm_storeu_si128(out, _mm_packus_epi16(oLo, oHi));
-        } else {
-            const __m128i addLo = div255x8(_mm_mullo_epi16(sLo, _mm_andnot_si128(alphaLanes, aLo)));
-            const __m128i addHi = div255x8(_mm_mullo_epi16(sHi, _mm_andnot_si128(alphaLanes, aHi)));
-            _mm_storeu_si128(out, _mm_adds_epu8(dst, _mm_packus_epi16(addLo, addHi)));
+            return _mm_packus_epi16(oLo, oHi);
         }
+        const __m128i addLo = div255x8(_mm_mullo_epi16(sLo, _mm_andnot_si128(alphaLanes_, aLo)));
+        const __m128i addHi = div255x8(_mm_mullo_epi16(sHi, _mm_andnot_si128(alphaLanes_, aHi)));
+        return _mm_adds_epu8(dst, _mm_packus_epi16(addLo, addHi));
     }
-    if (i < n) {
-        // The last one to three pixels go through the same lanes, padded out to four.
-        uint32_t srcTail[4] = {0, 0, 0, 0}, dstTail[4] = {0, 0, 0, 0};
-        // Spelled out: as a loop this becomes a library call costing more than the pixels.
-        const int left = n - i;
-        srcTail[0] = s[i];
-        dstTail[0] = d[i];
-        if (left > 1) {
-            srcTail[1] = s[i + 1];
-            dstTail[1] = d[i + 1];
-        }
-        if (left > 2) {
-            srcTail[2] = s[i + 2];
-            dstTail[2] = d[i + 2];
-        }
-        blendRowSse<A>(dstTail, srcTail, 4, st);
-        d[i] = dstTail[0];
-        if (left > 1)
-            d[i + 1] = dstTail[1];
-        if (left > 2)
-            d[i + 2] = dstTail[2];
-    }
+
+    __m128i alpha_, alphaLanes_, tint_;
+    bool opaque_, white_;
+    BlendMode mode_;
+};
+
+// The first n of four pixels, n in 1..3, the rest zero.
+inline __m128i loadFew(const uint32_t* s, int n) {
+    __m128i px = n == 1 ? _mm_cvtsi32_si128(static_cast<int>(s[0]))
+                        : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    if (n == 3)
+        px = _mm_unpacklo_epi64(px, _mm_cvtsi32_si128(static_cast<int>(s[2])));
+    return px;
+}
+
+template <int A>
+void blendRowSse(uint32_t* d, const uint32_t* s, int n, const RowStyle& st) {
+    const Blend4<A> blend(st);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        blend.put(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    if (i < n)
+        blend.put(d + i, loadFew(s + i, n - i), n - i);
 }
 #endif
 
