@@ -719,7 +719,8 @@ class MixedRows {
                 std::vector<uint64_t>(static_cast<size_t>(width))} {}
     // Source row `y` mixed. The row asked for just before is the more recently used, so the
     // two rows of one target row never share a slot.
-    const uint64_t* row(const Picture& picture, int y, const Tap* cols) {
+    template <class Mix>
+    const uint64_t* row(int y, Mix&& mix) {
         for (int i = 0; i < 2; ++i) {
             if (tags_[i] == y) {
                 used_[i] = ++clock_;
@@ -729,8 +730,7 @@ class MixedRows {
         const int slot = used_[0] <= used_[1] ? 0 : 1;
         tags_[slot] = y;
         used_[slot] = ++clock_;
-        mixAcross(picture.pixels + static_cast<int64_t>(y) * picture.pitch, cols,
-                  static_cast<int>(rows_[slot].size()), rows_[slot].data());
+        mix(y, rows_[slot].data());
         return rows_[slot].data();
     }
 
@@ -971,6 +971,138 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
     }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// A linear stretch's columns for the lanes: each reads a texel and its right-hand neighbour in
+// one load, weighted [w0 × 4 | w1 × 4]. A column held to one texel gives the other no weight.
+struct LaneWeights {
+    __m128i w;
+};
+struct LaneColumns {
+    std::vector<int> at;
+    std::vector<LaneWeights> weights;
+    bool pairs;  // false for a source one texel wide, whose texel is read alone
+};
+
+LaneColumns laneColumns(const std::vector<Tap>& taps, int keep0, int keep1, int padded) {
+    LaneColumns c{std::vector<int>(static_cast<size_t>(padded)),
+                  std::vector<LaneWeights>(static_cast<size_t>(padded)), keep1 - keep0 >= 2};
+    for (int k = 0; k < padded; ++k) {
+        const Tap& t = taps[static_cast<size_t>(std::min(k, static_cast<int>(taps.size()) - 1))];
+        int at = t.i0;
+        uint32_t w1 = t.w1;
+        if (t.i1 == t.i0) {
+            w1 = 0;
+            if (c.pairs && at + 1 >= keep1) {
+                at -= 1;
+                w1 = 256;
+            }
+        }
+        c.at[static_cast<size_t>(k)] = at;
+        c.weights[static_cast<size_t>(k)].w = _mm_unpacklo_epi64(
+            _mm_set1_epi16(static_cast<short>(256 - w1)), _mm_set1_epi16(static_cast<short>(w1)));
+    }
+    return c;
+}
+
+// One source row mixed across, two columns to 16 bytes: each channel c0 w0 + c1 w1, less
+// 32768 so that mixing down can take it as a signed lane.
+template <bool Pairs>
+void mixAcrossLanes(const uint32_t* srcRow, const LaneColumns& c, int padded, uint64_t* out) {
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const int* at = c.at.data();
+    const LaneWeights* w = c.weights.data();
+    for (int k = 0; k < padded; k += 2) {
+        __m128i x;
+        if (Pairs) {
+            x = _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(srcRow + at[k])),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(srcRow + at[k + 1])));
+        } else {
+            x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(srcRow[at[k]])),
+                                   _mm_cvtsi32_si128(static_cast<int>(srcRow[at[k + 1]])));
+        }
+        const __m128i m0 = _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), w[k].w);
+        const __m128i m1 = _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), w[k + 1].w);
+        const __m128i h = _mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(h, bias));
+    }
+}
+
+// Four pixels mixed down from two rows mixed across: (top (256 - w) + bottom w + 32768) >> 16
+// as the plain mix, the lanes' 32768s given back in `round`.
+inline __m128i mixDown4(const uint64_t* top, const uint64_t* bottom, __m128i weights) {
+    const __m128i round = _mm_set1_epi32((1 << 23) + (1 << 15));
+    const auto pair = [&](int k) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k));
+        const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(t, b), weights);
+        const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(t, b), weights);
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, round), 16),
+                               _mm_srai_epi32(_mm_add_epi32(hi, round), 16));
+    };
+    return _mm_packus_epi16(pair(0), pair(2));
+}
+
+// The stretch drawn four pixels at a time, each sample blended as soon as it is made.
+template <int A>
+void stretchLanes(const Target& target, const Picture& picture, const Stretch& s,
+                  const plain::StretchArea& a, const std::vector<Tap>& taps, const RowStyle& st) {
+    const int n = a.x1 - a.x0, padded = (n + 3) & ~3;
+    const Blend4<A> blend(st);
+    const auto put = [&](uint32_t* out, int k, __m128i px) {
+        if (k + 4 <= n)
+            blend.put(out + k, px);
+        else
+            blend.put(out + k, px, n - k);
+    };
+    if (!s.linear) {
+        std::vector<int> at(static_cast<size_t>(padded));
+        for (int k = 0; k < padded; ++k)
+            at[static_cast<size_t>(k)] = taps[static_cast<size_t>(std::min(k, n - 1))].i0;
+        for (int y = a.y0; y < a.y1; ++y) {
+            const Tap row =
+                tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, a.keepY0, a.keepY1, s.flipY, false);
+            const uint32_t* src = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
+            uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch + a.x0;
+            for (int k = 0; k < n; k += 4) {
+                const int* i = &at[static_cast<size_t>(k)];
+                const __m128i lo =
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src[i[0]])),
+                                       _mm_cvtsi32_si128(static_cast<int>(src[i[1]])));
+                const __m128i hi =
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src[i[2]])),
+                                       _mm_cvtsi32_si128(static_cast<int>(src[i[3]])));
+                put(out, k, _mm_unpacklo_epi64(lo, hi));
+            }
+        }
+        return;
+    }
+    const LaneColumns columns = laneColumns(taps, a.keepX0, a.keepX1, padded);
+    MixedRows mixed(padded);
+    const auto mix = [&](int sy, uint64_t* into) {
+        const uint32_t* src = picture.pixels + static_cast<int64_t>(sy) * picture.pitch;
+        if (columns.pairs)
+            mixAcrossLanes<true>(src, columns, padded, into);
+        else
+            mixAcrossLanes<false>(src, columns, padded, into);
+    };
+    for (int y = a.y0; y < a.y1; ++y) {
+        const Tap row =
+            tapAt(y, s.dstY, s.dstH, s.src.y0, s.src.y1, a.keepY0, a.keepY1, s.flipY, true);
+        const uint64_t* top = mixed.row(row.i0, mix);
+        const uint64_t* bottom = mixed.row(row.i1, mix);
+        const __m128i weights = _mm_set1_epi32(static_cast<int>((256 - row.w1) | (row.w1 << 16)));
+        uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch + a.x0;
+        for (int k = 0; k < n; k += 4)
+            put(out, k, mixDown4(top + k, bottom + k, weights));
+    }
+}
+#endif
+
+}  // namespace
+
 void stretch(const Target& target, Box clip, const Picture& picture, const Stretch& s,
              const Layout& layout) {
     plain::StretchArea a;
@@ -984,6 +1116,20 @@ void stretch(const Target& target, Box clip, const Picture& picture, const Stret
     }
     // Raw samples: the picture's opacity, the tint and the blend are the row's to apply.
     const RowStyle st = styleFor(layout, s.tint, picture.opaque, s.blend);
+#if defined(__SSE2__)
+    switch (st.alphaByte) {
+        case 0:
+            return stretchLanes<0>(target, picture, s, a, columns, st);
+        case 1:
+            return stretchLanes<1>(target, picture, s, a, columns, st);
+        case 2:
+            return stretchLanes<2>(target, picture, s, a, columns, st);
+        case 3:
+            return stretchLanes<3>(target, picture, s, a, columns, st);
+        default:
+            break;
+    }
+#endif
     uint32_t samples[kChunk];
     MixedRows mixed(s.linear ? n : 0);
     for (int y = a.y0; y < a.y1; ++y) {
@@ -992,8 +1138,12 @@ void stretch(const Target& target, Box clip, const Picture& picture, const Stret
         uint32_t* out = target.pixels + static_cast<int64_t>(y) * target.pitch;
         const uint64_t *top = nullptr, *bottom = nullptr;
         if (s.linear) {
-            top = mixed.row(picture, row.i0, columns.data());
-            bottom = mixed.row(picture, row.i1, columns.data());
+            const auto mix = [&](int sy, uint64_t* into) {
+                mixAcross(picture.pixels + static_cast<int64_t>(sy) * picture.pitch, columns.data(),
+                          n, into);
+            };
+            top = mixed.row(row.i0, mix);
+            bottom = mixed.row(row.i1, mix);
         }
         const uint32_t* srcRow = picture.pixels + static_cast<int64_t>(row.i0) * picture.pitch;
         for (int x = 0; x < n; x += kChunk) {
