@@ -1099,6 +1099,92 @@ void stretchLanes(const Target& target, const Picture& picture, const Stretch& s
             put(out, k, mixDown4(top + k, bottom + k, weights));
     }
 }
+
+// The rows of a triangle of one colour over a picture, its texels gathered four at a time and
+// blended as a copy's are.
+template <int A>
+void texelRows(const Target& target, const Picture& pic, const Prepared& p, const RowStyle& st) {
+    const Blend4<A> blend(st);
+    const int64_t du = p.planes[4].cx, dv = p.planes[5].cx;
+    // Texel offsets from one multiply-add of signed 16-bit lanes: v pitch + u.
+    const bool lanes =
+        pic.width <= 32768 && pic.height <= 32768 && pic.pitch <= 32767 && tame(du) && tame(dv);
+    const int64_t w = int64_t{pic.width} << kFraction, h = int64_t{pic.height} << kFraction;
+    const auto du32 = static_cast<uint32_t>(du), dv32 = static_cast<uint32_t>(dv);
+    const auto lane = [](uint32_t x) { return static_cast<int>(x); };
+    const __m128i du4 = _mm_set1_epi32(lane(du32 * 4u)), dv4 = _mm_set1_epi32(lane(dv32 * 4u));
+    const __m128i duSteps = _mm_set_epi32(lane(du32 * 3u), lane(du32 * 2u), lane(du32), 0);
+    const __m128i dvSteps = _mm_set_epi32(lane(dv32 * 3u), lane(dv32 * 2u), lane(dv32), 0);
+    const __m128i pitchAndOne = _mm_set1_epi32(pic.pitch | (1 << 16));
+    const __m128i high = _mm_set1_epi32(lane(0xffff0000u));
+    uint32_t texels[kChunk];
+    RowWalk walk(p, p.rowFirst);
+    for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
+        int64_t first = 0, last = 0;
+        bool any;
+        if (p.small) {
+            any = walk.span(first, last);
+            walk.next();
+        } else {
+            any = spanOf(p, y, first, last);
+        }
+        if (!any)
+            continue;
+        uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
+        int64_t u = planeAt(p.planes[4], p, first, y), v = planeAt(p.planes[5], p, first, y);
+        const int64_t n = last + 1 - first;
+        if (lanes && tame(u) && tame(v)) {
+            const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+            if (std::min(u, uEnd) >= 0 && std::max(u, uEnd) < w && std::min(v, vEnd) >= 0 &&
+                std::max(v, vEnd) < h) {
+                // Every coordinate between lies in the picture and fits 32 bits.
+                __m128i uq = _mm_add_epi32(
+                    _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(u))), duSteps);
+                __m128i vq = _mm_add_epi32(
+                    _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(v))), dvSteps);
+                uint32_t* out = row + first;
+                int64_t k = 0;
+                alignas(16) int at[4];
+                for (; k + 4 <= n; k += 4) {
+                    const __m128i uv =
+                        _mm_or_si128(_mm_and_si128(uq, high), _mm_srli_epi32(vq, kFraction));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                                    _mm_madd_epi16(uv, pitchAndOne));
+                    const __m128i lo =
+                        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pic.pixels[at[0]])),
+                                           _mm_cvtsi32_si128(static_cast<int>(pic.pixels[at[1]])));
+                    const __m128i hi =
+                        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pic.pixels[at[2]])),
+                                           _mm_cvtsi32_si128(static_cast<int>(pic.pixels[at[3]])));
+                    blend.put(out + k, _mm_unpacklo_epi64(lo, hi));
+                    uq = _mm_add_epi32(uq, du4);
+                    vq = _mm_add_epi32(vq, dv4);
+                }
+                if (k < n) {
+                    // Lanes past the row's end may lie off the picture: they read the first.
+                    const int left = static_cast<int>(n - k);
+                    const __m128i uv =
+                        _mm_or_si128(_mm_and_si128(uq, high), _mm_srli_epi32(vq, kFraction));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                                    _mm_madd_epi16(uv, pitchAndOne));
+                    const uint32_t t0 = pic.pixels[at[0]];
+                    const uint32_t t1 = left > 1 ? pic.pixels[at[1]] : t0;
+                    const uint32_t t2 = left > 2 ? pic.pixels[at[2]] : t0;
+                    blend.put(out + k,
+                              _mm_set_epi32(0, static_cast<int>(t2), static_cast<int>(t1),
+                                            static_cast<int>(t0)),
+                              left);
+                }
+                continue;
+            }
+        }
+        for (int64_t x = first; x <= last; x += kChunk) {
+            const int m = static_cast<int>(std::min<int64_t>(kChunk, last + 1 - x));
+            gatherTexels(pic, u, v, du, dv, m, texels);
+            blendRowSse<A>(row + x, texels, m, st);
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -1195,6 +1281,25 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         } else {
             filled = false;  // the rows below write their own sources
         }
+#if defined(__SSE2__)
+        if (texelsAsCopy && st.alphaByte >= 0) {
+            switch (st.alphaByte) {
+                case 0:
+                    texelRows<0>(target, *picture, p, st);
+                    break;
+                case 1:
+                    texelRows<1>(target, *picture, p, st);
+                    break;
+                case 2:
+                    texelRows<2>(target, *picture, p, st);
+                    break;
+                default:
+                    texelRows<3>(target, *picture, p, st);
+                    break;
+            }
+            continue;
+        }
+#endif
         // The planes the rows read: texel coordinates alone when the colour is one.
         const int usedFirst = texelsAsCopy ? 4 : 0;
         const int usedEnd = texelsAsCopy || !p.flat ? p.planeCount : 0;
