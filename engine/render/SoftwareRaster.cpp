@@ -1252,6 +1252,8 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
     const Box area = drawable(target, clip);
     if (empty(area) || vertices == nullptr || indices == nullptr)
         return;
+    // The layout's part of every triangle's style, worked out once.
+    const RowStyle untinted = styleFor(layout, Color4B{}, false, blend);
     uint32_t sources[kChunk];
     // Which single colour `sources` is filled with, for triangles of one untextured colour.
     bool filled = false;
@@ -1264,14 +1266,16 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         Prepared p;
         if (!prepare(area, picture, &vertices[a], &vertices[b], &vertices[c], p))
             continue;
-        const Color4B flatColour{static_cast<uint8_t>(p.colour.r), static_cast<uint8_t>(p.colour.g),
-                                 static_cast<uint8_t>(p.colour.b),
-                                 static_cast<uint8_t>(p.colour.a)};
         // One colour: texels go through as a copy's do, tinted by it. Else each pixel's
         // source is worked out whole and drawn untinted.
         const bool texelsAsCopy = p.flat && p.textured;
-        const RowStyle st = texelsAsCopy ? styleFor(layout, flatColour, picture->opaque, blend)
-                                         : styleFor(layout, Color4B{}, false, blend);
+        RowStyle st = untinted;
+        if (texelsAsCopy) {
+            st.tint = p.colour;
+            st.white =
+                p.colour.r == 255 && p.colour.g == 255 && p.colour.b == 255 && p.colour.a == 255;
+            st.opaque = picture->opaque;
+        }
         if (!p.textured && p.flat) {
             if (!filled || filledWith != repack(layout, p.colour)) {
                 filledWith = repack(layout, p.colour);
