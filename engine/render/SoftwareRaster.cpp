@@ -1007,10 +1007,10 @@ LaneColumns laneColumns(const std::vector<Tap>& taps, int keep0, int keep1, int 
 }
 
 // One source row mixed across, two columns to 16 bytes: each channel c0 w0 + c1 w1, less
-// 32768 so that mixing down can take it as a signed lane.
+// 32640 so that mixing down can take it as a signed lane and finds its rounding there.
 template <bool Pairs>
 void mixAcrossLanes(const uint32_t* srcRow, const LaneColumns& c, int padded, uint64_t* out) {
-    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(-32640);
     const int* at = c.at.data();
     const LaneWeights* w = c.weights.data();
     for (int k = 0; k < padded; k += 2) {
@@ -1026,23 +1026,22 @@ void mixAcrossLanes(const uint32_t* srcRow, const LaneColumns& c, int padded, ui
         const __m128i m0 = _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), w[k].w);
         const __m128i m1 = _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), w[k + 1].w);
         const __m128i h = _mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(h, bias));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_add_epi16(h, bias));
     }
 }
 
 // Four pixels mixed down from two rows mixed across: (top (256 - w) + bottom w + 32768) >> 16
-// as the plain mix, the lanes' 32768s given back in `round`.
+// as the plain mix. The lanes' 32640s take 256 × 32640 = 2^23 - 32768 off the sum, so the
+// sum less 2^23 is what the lanes give, and shifted down it is the pixel less 128, a signed byte.
 inline __m128i mixDown4(const uint64_t* top, const uint64_t* bottom, __m128i weights) {
-    const __m128i round = _mm_set1_epi32((1 << 23) + (1 << 15));
     const auto pair = [&](int k) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k));
         const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(t, b), weights);
         const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(t, b), weights);
-        return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, round), 16),
-                               _mm_srai_epi32(_mm_add_epi32(hi, round), 16));
+        return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
     };
-    return _mm_packus_epi16(pair(0), pair(2));
+    return _mm_xor_si128(_mm_packs_epi16(pair(0), pair(2)), _mm_set1_epi8(-128));
 }
 
 // The stretch drawn four pixels at a time, each sample blended as soon as it is made.
