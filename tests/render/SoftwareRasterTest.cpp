@@ -772,4 +772,87 @@ TEST(SoftwareRaster, FastTrianglesEqualThePlainOnes) {
     }
 }
 
+// Sources a texel or two wide, where a column's texel and its neighbour are one texel, and
+// mixed rows of every width left over after the fours.
+TEST(SoftwareRaster, FastStretchesOfNarrowSourcesEqualThePlainOnes) {
+    struct Case {
+        int picW, picH;
+        Box src;
+        float dstW, dstH;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 0, 1, 1}, 9.f, 3.f},   {1, 4, {0, 0, 1, 4}, 5.5f, 11.f},
+        {2, 3, {0, 0, 2, 3}, 13.f, 7.f},  {3, 2, {-2, 0, 1, 2}, 6.3f, 2.f},
+        {5, 5, {4, 1, 7, 3}, 10.f, 9.5f}, {2, 2, {0, 0, 2, 2}, 1.f, 1.f},
+        {3, 1, {0, 0, 3, 1}, 2.2f, 1.f},  {4, 4, {1, 1, 2, 2}, 7.f, 6.f},
+    };
+    for (const Case& c : cases) {
+        for (int variant = 0; variant < 16; ++variant) {
+            SCOPED_TRACE("picture " + std::to_string(c.picW) + "x" + std::to_string(c.picH) +
+                         ", variant " + std::to_string(variant));
+            const Canvas pic = randomCanvas(c.picW, c.picH, static_cast<uint32_t>(variant));
+            const Canvas background = randomCanvas(24, 16, 77);
+            Stretch s;
+            s.src = c.src;
+            s.dstX = 1.25f;
+            s.dstY = 0.5f;
+            s.dstW = c.dstW;
+            s.dstH = c.dstH;
+            s.linear = (variant & 1) != 0;
+            s.flipX = (variant & 2) != 0;
+            s.blend = (variant & 4) != 0 ? BlendMode::Additive : BlendMode::Normal;
+            s.tint = (variant & 8) != 0 ? Color4B{200, 90, 255, 170} : Color4B{};
+            Canvas fast = background, plain = background;
+            stretch(fast.target(), fast.all(), pic.picture(), s, kArgb);
+            plain::stretch(plain.target(), plain.all(), pic.picture(), s, kArgb);
+            ASSERT_EQ(differences(fast, plain), "");
+        }
+    }
+}
+
+// A picture whose rows lie further apart than the fast texel walk's offsets reach.
+TEST(SoftwareRaster, FastDrawsFromAWidelySpacedPictureEqualThePlainOnes) {
+    constexpr int kW = 9, kH = 7, kPitch = 40000;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kPitch) * kH, 0);
+    const Canvas texels = randomCanvas(kW, kH, 5);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x)
+            pixels[static_cast<size_t>(y * kPitch + x)] = texels.at(x, y);
+    }
+    const Picture pic{pixels.data(), kPitch, kW, kH, false};
+    const Canvas background = randomCanvas(40, 30, 6);
+    for (const Color4B corner : {Color4B{}, Color4B{255, 120, 40, 200}}) {
+        const float c = std::cos(0.4f), sn = std::sin(0.4f);
+        std::vector<Vertex> v;
+        const float hx[4] = {-12, 12, 12, -12}, hy[4] = {-9, -9, 9, 9};
+        const float u[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            v.push_back({{20.f + hx[i] * c - hy[i] * sn, 15.f + hx[i] * sn + hy[i] * c},
+                         corner,
+                         {u[i], t[i]}});
+        }
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        Canvas fast = background, plain = background;
+        triangles(fast.target(), fast.all(), &pic, v.data(), v.size(), idx, 6, BlendMode::Normal,
+                  kArgb);
+        plain::triangles(plain.target(), plain.all(), &pic, v.data(), v.size(), idx, 6,
+                         BlendMode::Normal, kArgb);
+        EXPECT_EQ(differences(fast, plain), "");
+        Stretch s;
+        s.src = {0, 0, kW, kH};
+        s.dstX = 2.5f;
+        s.dstY = 1.f;
+        s.dstW = 31.f;
+        s.dstH = 20.f;
+        s.tint = corner;
+        for (const bool linear : {true, false}) {
+            s.linear = linear;
+            Canvas fastS = background, plainS = background;
+            stretch(fastS.target(), fastS.all(), pic, s, kArgb);
+            plain::stretch(plainS.target(), plainS.all(), pic, s, kArgb);
+            EXPECT_EQ(differences(fastS, plainS), "");
+        }
+    }
+}
+
 }  // namespace
