@@ -896,8 +896,8 @@ void copy(const Target& target, Box clip, const Picture& picture, const Copy& c,
             // A run is short and the next one a picture's row away, too far for the cache to
             // guess: ask for both next rows while this one is drawn.
             const int64_t next = c.flipY ? -picture.pitch : picture.pitch;
-            const uint32_t* from = srcRow + next + (c.flipX ? c.src.x1 - n - (x0 - c.dstX)
-                                                             : c.src.x0 + (x0 - c.dstX));
+            const uint32_t* from =
+                srcRow + next + (c.flipX ? c.src.x1 - n - (x0 - c.dstX) : c.src.x0 + (x0 - c.dstX));
             for (int k = 0; k < n; k += 16) {
                 __builtin_prefetch(from + k);
                 __builtin_prefetch(row + target.pitch + k, 1);
