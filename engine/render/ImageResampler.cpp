@@ -223,6 +223,24 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
     std::vector<int> ringHolds(static_cast<size_t>(ringRows), -1);
     std::vector<float> premultiplied(static_cast<size_t>(source->w) * 4);
     std::vector<float> column(rowFloats);
+#if defined(__SSE2__)
+    // Every column given as many taps as the widest, the extra ones weighing nothing (adding
+    // 0 leaves a sum as it was): the loop over them is the same length every time, so it is
+    // never mispredicted. Source offsets in floats.
+    const size_t taps = static_cast<size_t>(across.widest);
+    std::vector<int> tapAt(static_cast<size_t>(width) * taps);
+    std::vector<float> tapWeight(tapAt.size(), 0.f);
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        const size_t first = static_cast<size_t>(across.first[x]);
+        const size_t n = static_cast<size_t>(across.count[x]);
+        for (size_t k = 0; k < taps; ++k) {
+            const size_t from = first + std::min(k, n - 1);
+            tapAt[x * taps + k] = across.index[from] * 4;
+            if (k < n)
+                tapWeight[x * taps + k] = across.weight[from];
+        }
+    }
+#endif
 
     auto filteredRow = [&](int y) -> const float* {
         const size_t slot = static_cast<size_t>(y % ringRows);
@@ -245,16 +263,14 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
             _mm_storeu_ps(&premultiplied[static_cast<size_t>(x) * 4],
                           _mm_mul_ps(c, _mm_setr_ps(a, a, a, 1.f)));
         }
-        for (int x = 0; x < width; ++x) {
+        const int* at = tapAt.data();
+        const float* weight = tapWeight.data();
+        for (int x = 0; x < width; ++x, at += taps, weight += taps) {
             __m128 sum = _mm_setzero_ps();
-            const int first = across.first[static_cast<size_t>(x)];
-            const int n = across.count[static_cast<size_t>(x)];
-            for (int k = first; k < first + n; ++k) {
-                const __m128 w = _mm_set1_ps(across.weight[static_cast<size_t>(k)]);
-                const float* p =
-                    &premultiplied[static_cast<size_t>(across.index[static_cast<size_t>(k)]) * 4];
-                sum = _mm_add_ps(sum, _mm_mul_ps(w, _mm_loadu_ps(p)));
-            }
+            for (size_t k = 0; k < taps; ++k)
+                sum = _mm_add_ps(
+                    sum, _mm_mul_ps(_mm_set1_ps(weight[k]),
+                                    _mm_loadu_ps(&premultiplied[static_cast<size_t>(at[k])])));
             _mm_storeu_ps(&row[static_cast<size_t>(x) * 4], sum);
         }
         return row;
