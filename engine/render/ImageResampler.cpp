@@ -8,9 +8,19 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
+
+// std::lround for 0 <= v < 2^31, without the library call: the fraction of a float is exact.
+inline int roundHalfUp(float v) {
+    const int i = static_cast<int>(v);
+    return i + (v - static_cast<float>(i) >= 0.5f ? 1 : 0);
+}
 
 float catmullRom(float x) {
     x = std::fabs(x);
@@ -93,9 +103,13 @@ void halveRows(const SDL_Surface* source, SDL_Surface* out, int fromRow, int toR
                 o[0] = o[1] = o[2] = 0;
                 continue;
             }
-            o[0] = static_cast<uint8_t>((r + a / 2) / a);
-            o[1] = static_cast<uint8_t>((g + a / 2) / a);
-            o[2] = static_cast<uint8_t>((b + a / 2) / a);
+            // (x + a / 2) / a in integers: every x here is below 2^18 and a at most 1020, so
+            // the product's error is far below the bias, and the bias below 1 / a.
+            const uint32_t half = a / 2;
+            const double inverse = 1.0 / a;
+            o[0] = static_cast<uint8_t>((r + half) * inverse + 1e-9);
+            o[1] = static_cast<uint8_t>((g + half) * inverse + 1e-9);
+            o[2] = static_cast<uint8_t>((b + half) * inverse + 1e-9);
         }
     }
 }
@@ -209,6 +223,24 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
     std::vector<int> ringHolds(static_cast<size_t>(ringRows), -1);
     std::vector<float> premultiplied(static_cast<size_t>(source->w) * 4);
     std::vector<float> column(rowFloats);
+#if defined(__SSE2__)
+    // Every column given as many taps as the widest, the extra ones weighing nothing (adding
+    // 0 leaves a sum as it was): the loop over them is the same length every time, so it is
+    // never mispredicted. Source offsets in floats.
+    const size_t taps = static_cast<size_t>(across.widest);
+    std::vector<int> tapAt(static_cast<size_t>(width) * taps);
+    std::vector<float> tapWeight(tapAt.size(), 0.f);
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        const size_t first = static_cast<size_t>(across.first[x]);
+        const size_t n = static_cast<size_t>(across.count[x]);
+        for (size_t k = 0; k < taps; ++k) {
+            const size_t from = first + std::min(k, n - 1);
+            tapAt[x * taps + k] = across.index[from] * 4;
+            if (k < n)
+                tapWeight[x * taps + k] = across.weight[from];
+        }
+    }
+#endif
 
     auto filteredRow = [&](int y) -> const float* {
         const size_t slot = static_cast<size_t>(y % ringRows);
@@ -217,6 +249,32 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
             return row;
         ringHolds[slot] = y;
         const auto* src = static_cast<const uint8_t*>(source->pixels) + y * source->pitch;
+#if defined(__SSE2__)
+        // Four channels a vector, each lane the same multiplies and adds in the same order as
+        // the plain loops below: the same floats.
+        const __m128i zero = _mm_setzero_si128();
+        for (int x = 0; x < source->w; ++x) {
+            const __m128 c = _mm_cvtepi32_ps(_mm_unpacklo_epi16(
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(
+                                      *reinterpret_cast<const uint32_t*>(src + x * 4))),
+                                  zero),
+                zero));
+            const float a = src[x * 4 + 3] * (1.f / 255.f);
+            _mm_storeu_ps(&premultiplied[static_cast<size_t>(x) * 4],
+                          _mm_mul_ps(c, _mm_setr_ps(a, a, a, 1.f)));
+        }
+        const int* at = tapAt.data();
+        const float* weight = tapWeight.data();
+        for (int x = 0; x < width; ++x, at += taps, weight += taps) {
+            __m128 sum = _mm_setzero_ps();
+            for (size_t k = 0; k < taps; ++k)
+                sum = _mm_add_ps(
+                    sum, _mm_mul_ps(_mm_set1_ps(weight[k]),
+                                    _mm_loadu_ps(&premultiplied[static_cast<size_t>(at[k])])));
+            _mm_storeu_ps(&row[static_cast<size_t>(x) * 4], sum);
+        }
+        return row;
+#else
         for (int x = 0; x < source->w; ++x) {
             const float a = src[x * 4 + 3] * (1.f / 255.f);
             float* p = &premultiplied[static_cast<size_t>(x) * 4];
@@ -245,6 +303,7 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
             o[3] = al;
         }
         return row;
+#endif
     };
 
     for (int y = fromRow; y < toRow; ++y) {
@@ -254,7 +313,14 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
         for (int k = first; k < first + n; ++k) {
             const float w = down.weight[static_cast<size_t>(k)];
             const float* row = filteredRow(down.index[static_cast<size_t>(k)]);
-            for (size_t i = 0; i < rowFloats; ++i)
+            size_t i = 0;
+#if defined(__SSE2__)
+            const __m128 wv = _mm_set1_ps(w);
+            for (; i < rowFloats; i += 4)  // a whole number of pixels, four floats each
+                _mm_storeu_ps(&column[i], _mm_add_ps(_mm_loadu_ps(&column[i]),
+                                                     _mm_mul_ps(wv, _mm_loadu_ps(&row[i]))));
+#endif
+            for (; i < rowFloats; ++i)
                 column[i] += w * row[i];
         }
         auto* dst = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
@@ -263,7 +329,7 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
             // The cubic's lobes overshoot; a colour can be no brighter than its coverage.
             const float a = std::clamp(c[3], 0.f, 255.f);
             uint8_t* o = dst + x * 4;
-            o[3] = static_cast<uint8_t>(std::lround(a));
+            o[3] = static_cast<uint8_t>(roundHalfUp(a));
             if (o[3] == 0) {
                 o[0] = o[1] = o[2] = 0;
                 continue;
@@ -271,7 +337,7 @@ void resampleRows(const SDL_Surface* source, SDL_Surface* out, const Taps& acros
             const float unmultiply = 255.f / a;
             for (int ch = 0; ch < 3; ++ch) {
                 const float v = std::clamp(c[ch], 0.f, a) * unmultiply;
-                o[ch] = static_cast<uint8_t>(std::lround(std::min(v, 255.f)));
+                o[ch] = static_cast<uint8_t>(roundHalfUp(std::min(v, 255.f)));
             }
         }
     }
