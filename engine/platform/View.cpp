@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -111,6 +112,68 @@ struct GlCheck {
 };
 GlCheck g_glCheck;
 
+std::string g_glMemoryPath;
+
+// What decides which GL a check finds: the display and the variables that pick a GL driver.
+std::string glCheckKey() {
+    static const char* const kVariables[] = {"DISPLAY",
+                                             "WAYLAND_DISPLAY",
+                                             "SDL_VIDEODRIVER",
+                                             "LIBGL_ALWAYS_SOFTWARE",
+                                             "GALLIUM_DRIVER",
+                                             "MESA_LOADER_DRIVER_OVERRIDE",
+                                             "__GLX_VENDOR_LIBRARY_NAME",
+                                             "__EGL_VENDOR_LIBRARY_FILENAMES"};
+    std::string key = "gl-check 1";
+    for (const char* name : kVariables) {
+        const char* value = std::getenv(name);
+        key += ' ';
+        key += name;
+        key += '=';
+        // One line, whatever the value holds.
+        for (const char* c = value ? value : ""; *c; ++c)
+            key += (*c == '\n' || *c == '\r') ? ' ' : *c;
+    }
+    return key;
+}
+
+// The answer kept by an earlier start for this key, or empty.
+std::string rememberedGlAnswer() {
+    if (g_glMemoryPath.empty())
+        return {};
+    std::FILE* f = std::fopen(g_glMemoryPath.c_str(), "rb");
+    if (!f)
+        return {};
+    char buffer[1024];
+    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    const std::string text(buffer, n);
+    const std::string key = glCheckKey() + '\n';
+    if (text.size() <= key.size() || text.compare(0, key.size(), key) != 0 || text.back() != '\n')
+        return {};
+    std::string answer = text.substr(key.size(), text.size() - key.size() - 1);
+    // A damaged file: an answer is one line of a renderer's name.
+    if (answer.find('\n') != std::string::npos)
+        return {};
+    return answer;
+}
+
+void rememberGlAnswer(const std::string& answer) {
+    if (g_glMemoryPath.empty() || answer.empty() || answer == rememberedGlAnswer())
+        return;
+    // Written whole and then renamed over the old one: a start never reads half a file.
+    const std::string part = g_glMemoryPath + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f)
+        return;
+    const std::string text = glCheckKey() + '\n' + answer + '\n';
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written || std::rename(part.c_str(), g_glMemoryPath.c_str()) != 0) {
+        ENGINE_LOGW("View: cannot keep the GL check's answer in %s", g_glMemoryPath.c_str());
+        std::remove(part.c_str());
+    }
+}
+
 // What the check started by View::startGlCheck() found; empty when it could not tell.
 std::string glCheckAnswer() {
     if (g_glCheck.pid < 0)
@@ -145,6 +208,7 @@ std::string glCheckAnswer() {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty() || answer.back() != '\n')
         return {};
     answer.pop_back();
+    rememberGlAnswer(answer);
     return answer;
 }
 #endif
@@ -189,6 +253,14 @@ void View::startGlCheck() {
 #endif
 }
 
+void View::rememberGlCheckIn(std::string path) {
+#ifdef STARPOP_GL_CHECK_IN_CHILD
+    g_glMemoryPath = std::move(path);
+#else
+    (void)path;
+#endif
+}
+
 void View::setContextAttributes(const ContextAttributes& attributes) {
     g_contextAttributes = attributes;
 }
@@ -229,7 +301,16 @@ std::unique_ptr<View> View::createWindow(const std::string& title, const WindowO
     if (options.renderer == RendererChoice::Auto) {
 #ifdef STARPOP_GL_CHECK_IN_CHILD
         startGlCheck();
-        const std::string gl = glCheckAnswer();
+        // The answer of an earlier start, if there is one: the check started now keeps its
+        // own for the next (collected when this window closes).
+        std::string gl = rememberedGlAnswer();
+        const bool remembered = !gl.empty();
+        if (remembered) {
+            view->glCheckPending_ = true;
+            ENGINE_LOGI("View: GL ran on %s at the last start", gl.c_str());
+        } else {
+            gl = glCheckAnswer();
+        }
 #else
         const std::string gl = probeGlRenderer();
 #endif
@@ -290,6 +371,11 @@ std::unique_ptr<View> View::createHeadless(Size framePixels) {
 }
 
 View::~View() {
+#ifdef STARPOP_GL_CHECK_IN_CHILD
+    // Long finished by now: its answer is read, kept for the next start, and the copy reaped.
+    if (glCheckPending_)
+        glCheckAnswer();
+#endif
     const bool ownsSdlRenderer = window_ != nullptr;
     // The renderer unhooks itself from the director and its textures.
     renderer_.reset();

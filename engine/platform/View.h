@@ -41,6 +41,11 @@ class View {
     // before SDL's video, lets it run while the program starts; createWindow waits for its
     // answer (and starts it, if nobody has). Does nothing once started.
     static void startGlCheck();
+    // Where the check's answer is kept for the next start (a file in the per-user folder), so
+    // that start waits for no check: it takes the answer from before, while a new check runs
+    // beside it and keeps its answer for the start after. Kept only for the same display and
+    // GL choices in the environment. Call before startGlCheck.
+    static void rememberGlCheckIn(std::string path);
 
     // Null (with a log line) when no window can be made. Needs SDL's video subsystem.
     static std::unique_ptr<View> createWindow(const std::string& title,
@@ -80,6 +85,7 @@ class View {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Size frameSize_;
+    bool glCheckPending_ = false;  // a GL check whose answer is for the next start
 };
 
 }  // namespace engine

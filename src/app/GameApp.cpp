@@ -22,9 +22,11 @@ void GameApp::initGLContextAttrs() {
     // the window is being made. Headless runs make no window to wait for.
     const GameOptions& options = GameOptions::current();
     if (!options.headless) {
-        if (options.renderer == engine::View::RendererChoice::Auto)
-            engine::View::startGlCheck();
         engine::FileUtils* files = engine::FileUtils::getInstance();
+        if (options.renderer == engine::View::RendererChoice::Auto) {
+            engine::View::rememberGlCheckIn(files->getWritablePath() + "glcheck.txt");
+            engine::View::startGlCheck();
+        }
         if (files->isFileExist(image::LoadingBackground))
             engine::ImageDecoder::prefetchFile(
                 files->fullPathForFilename(image::LoadingBackground));

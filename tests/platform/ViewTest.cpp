@@ -2,7 +2,10 @@
 // (in a copy of the program on desktop Linux), hears no GL, and draws in software.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
+
+#include <string>
 
 #ifdef __linux__
 #include <sys/wait.h>
@@ -51,5 +54,67 @@ TEST(View, AutoWithoutGlDrawsInSoftwareAndLeavesNoCheckBehind) {
     engine::Director::destroyInstance();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+#ifdef __linux__
+// The kept answer's file: a key line naming the display and the GL choices of the environment,
+// then the answer.
+std::string glMemoryText(const std::string& answer) {
+    std::string key = "gl-check 1";
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LIBGL_ALWAYS_SOFTWARE",
+          "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "__GLX_VENDOR_LIBRARY_NAME",
+          "__EGL_VENDOR_LIBRARY_FILENAMES"}) {
+        const char* value = getenv(name);
+        key += std::string(" ") + name + "=" + (value ? value : "");
+    }
+    return key + "\n" + answer + "\n";
+}
+
+TEST(View, AutoTakesTheLastStartsGlAnswerAndIgnoresADamagedOrForeignOne) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    engine::Director::destroyInstance();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::string path = ::testing::TempDir() + "view-test-glcheck.txt";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool used;  // the answer in it is taken
+    };
+    const Case cases[] = {
+        {"kept by the last start", glMemoryText("llvmpipe (kept)"), true},
+        {"kept under another display", "gl-check 1 DISPLAY=:elsewhere\nllvmpipe (kept)\n", false},
+        {"cut short", glMemoryText("llvmpipe (kept)").substr(0, 20), false},
+        {"not text", std::string("\x00\xff\x13gl-check\n\n\n", 12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (FILE* f = fopen(path.c_str(), "wb")) {
+            fwrite(c.file.data(), 1, c.file.size(), f);
+            fclose(f);
+        }
+        View::rememberGlCheckIn(path);
+        {
+            LogCapture log(engine::LogLevel::Info);
+            View::WindowOptions options;
+            options.width = 90;
+            options.height = 160;
+            options.renderer = View::RendererChoice::Auto;
+            std::unique_ptr<View> view = View::createWindow("view test", options);
+            ASSERT_NE(view, nullptr);
+            SDL_RendererInfo info;
+            ASSERT_EQ(SDL_GetRendererInfo(view->getSdlRenderer(), &info), 0);
+            EXPECT_STREQ(info.name, "software");
+            EXPECT_EQ(log.contains("llvmpipe (kept)"), c.used) << log.text();
+        }
+        // The check started beside the kept answer is collected when the window closes.
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a check process is left running";
+        EXPECT_EQ(errno, ECHILD);
+    }
+    View::rememberGlCheckIn({});
+    remove(path.c_str());
+    engine::Director::destroyInstance();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+#endif
 
 }  // namespace
