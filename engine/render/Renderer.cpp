@@ -631,8 +631,8 @@ bool Renderer::findDamage(std::vector<PixelRect>& out) {
     const int64_t targetArea =
         static_cast<int64_t>(outSize.width) * static_cast<int64_t>(outSize.height);
     const auto maxArea = static_cast<int64_t>(static_cast<double>(targetArea) * kMaxRegionShare);
-    // Merge what overlaps or nearly touches, and grow regions over the scaled copies they cut
-    // that must be drawn whole, until nothing changes; then down to a few by least added area.
+    // Merge what overlaps or nearly touches until nothing changes; then down to a few by least
+    // added area.
     constexpr int64_t kSlack = 48 * 48;
     for (bool changed = true; changed;) {
         changed = false;

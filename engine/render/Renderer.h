@@ -230,10 +230,7 @@ class Renderer {
         PixelRect bounds;
         std::vector<size_t> items;
     };
-    // A picture rectangle faded to one colour and alpha: SDL blends a picture with an alpha of
-    // its own at partial alpha pixel by pixel in plain code, but blends a faded copy with its
-    // fast per-pixel blend. Made once a frame for every copy of it at that colour (the lamps
-    // of a level fade together).
+    // Where a picture sits in a shared page.
     struct PackedPlace {
         int page;  // -1: not packed
         int x, y;
@@ -296,9 +293,6 @@ class Renderer {
     // null), clipped to `clip` (none when null).
     void drawBatch(const Batch& batch, const PixelRect* region, const PixelRect* clip,
                    size_t first = 0);
-    // False (logged once) when no scaled copy can be made.
-    // Null when none can be made.
-    // Those not used by the frame just drawn, or all.
     void setClip(const PixelRect* clip);
     void submitBatch(SDL_Texture* device);
     // Remembers the drawn frame for the next comparison and clears the queue.
@@ -378,7 +372,6 @@ class Renderer {
     std::vector<uint8_t> skipMask_;
     std::vector<PixelRect> regionNew_;
     std::vector<BatchInfo> batchInfo_;
-    // Scaled copies kept at their drawn size, for drawing part of one exactly as a whole.
     bool packTextures_ = false;
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, PackedPlace> packed_;  // by texture draw identity

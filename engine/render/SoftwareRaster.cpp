@@ -456,6 +456,16 @@ class RowWalk {
     int64_t colFirst_, colLast_;
 };
 
+// Row y's ends, walked for a small triangle (whose walk then steps to the next row), solved
+// for a large one; false when the row has no pixel.
+bool rowSpan(const Prepared& p, RowWalk& walk, int64_t y, int64_t& first, int64_t& last) {
+    if (!p.small)
+        return spanOf(p, y, first, last);
+    const bool any = walk.span(first, last);
+    walk.next();
+    return any;
+}
+
 // How a run of source pixels lands on the target.
 struct RowStyle {
     Rgba tint;
@@ -1120,14 +1130,7 @@ void texelRows(const Target& target, const Picture& pic, const Prepared& p, cons
     RowWalk walk(p, p.rowFirst);
     for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
         int64_t first = 0, last = 0;
-        bool any;
-        if (p.small) {
-            any = walk.span(first, last);
-            walk.next();
-        } else {
-            any = spanOf(p, y, first, last);
-        }
-        if (!any)
+        if (!rowSpan(p, walk, y, first, last))
             continue;
         uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
         int64_t u = planeAt(p.planes[4], p, first, y), v = planeAt(p.planes[5], p, first, y);
@@ -1309,14 +1312,7 @@ void triangles(const Target& target, Box clip, const Picture* picture, const Ver
         RowWalk walk(p, p.rowFirst);
         for (int64_t y = p.rowFirst; y <= p.rowLast; ++y) {
             int64_t first = 0, last = 0;
-            bool any;
-            if (p.small) {
-                any = walk.span(first, last);
-                walk.next();
-            } else {
-                any = spanOf(p, y, first, last);
-            }
-            if (!any)
+            if (!rowSpan(p, walk, y, first, last))
                 continue;
             uint32_t* row = target.pixels + y * static_cast<int64_t>(target.pitch);
             int64_t values[6];

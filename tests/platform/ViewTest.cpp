@@ -21,6 +21,22 @@ namespace {
 
 using engine::View;
 
+// A small window left to `auto`; null, with a failure, unless it draws in software.
+std::unique_ptr<View> autoWindowDrawnInSoftware() {
+    View::WindowOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.renderer = View::RendererChoice::Auto;
+    std::unique_ptr<View> view = View::createWindow("view test", options);
+    SDL_RendererInfo info;
+    if (!view || SDL_GetRendererInfo(view->getSdlRenderer(), &info) != 0) {
+        ADD_FAILURE() << "no window: " << SDL_GetError();
+        return nullptr;
+    }
+    EXPECT_STREQ(info.name, "software");
+    return view;
+}
+
 TEST(View, AutoWithoutGlDrawsInSoftwareAndLeavesNoCheckBehind) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     engine::Director::destroyInstance();
@@ -35,15 +51,8 @@ TEST(View, AutoWithoutGlDrawsInSoftwareAndLeavesNoCheckBehind) {
         if (c.startedEarly)
             View::startGlCheck();
         LogCapture log;
-        View::WindowOptions options;
-        options.width = 90;
-        options.height = 160;
-        options.renderer = View::RendererChoice::Auto;
-        std::unique_ptr<View> view = View::createWindow("view test", options);
+        const std::unique_ptr<View> view = autoWindowDrawnInSoftware();
         ASSERT_NE(view, nullptr);
-        SDL_RendererInfo info;
-        ASSERT_EQ(SDL_GetRendererInfo(view->getSdlRenderer(), &info), 0);
-        EXPECT_STREQ(info.name, "software");
         // A check that ran this program's own main instead would hang until given up.
         EXPECT_FALSE(log.contains("GL check")) << log.text();
 #ifdef __linux__
@@ -95,15 +104,8 @@ TEST(View, AutoTakesTheLastStartsGlAnswerAndIgnoresADamagedOrForeignOne) {
         View::rememberGlCheckIn(path);
         {
             LogCapture log(engine::LogLevel::Info);
-            View::WindowOptions options;
-            options.width = 90;
-            options.height = 160;
-            options.renderer = View::RendererChoice::Auto;
-            std::unique_ptr<View> view = View::createWindow("view test", options);
+            const std::unique_ptr<View> view = autoWindowDrawnInSoftware();
             ASSERT_NE(view, nullptr);
-            SDL_RendererInfo info;
-            ASSERT_EQ(SDL_GetRendererInfo(view->getSdlRenderer(), &info), 0);
-            EXPECT_STREQ(info.name, "software");
             EXPECT_EQ(log.contains("llvmpipe (kept)"), c.used) << log.text();
         }
         // The check started beside the kept answer is collected when the window closes.
